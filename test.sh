@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds, and runs every test: the plain build, then the same
+# tests under ASan+UBSan, the concurrency tests under TSan, and each fuzz target for a short
+# bounded time. Exits non-zero on any failure.
+#
+#   FUZZ_SECONDS=30   seconds per fuzz target (0 skips fuzzing)
+#   HV_STAGES="plain asan tsan fuzz"   the stages to run
+set -euo pipefail
+cd "$(dirname "$0")"
+
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+HV_STAGES=${HV_STAGES:-"plain asan tsan fuzz"}
+JOBS=${JOBS:-$(nproc)}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/hv-ccache}
+export CTEST_OUTPUT_ON_FAILURE=1
+
+bash scripts/install-deps.sh
+
+configure() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+has_stage() { [[ " $HV_STAGES " == *" $1 "* ]]; }
+
+if has_stage plain; then
+  echo "== plain build"
+  configure build/plain
+  cmake --build build/plain -j "$JOBS"
+  (cd build/plain && ctest -j "$JOBS" --timeout 300)
+fi
+
+if has_stage asan; then
+  echo "== ASan+UBSan build"
+  configure build/asan -DHV_SANITIZE=address -DHV_BUILD_BENCH=OFF
+  cmake --build build/asan -j "$JOBS"
+  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest -j "$JOBS" --timeout 600)
+fi
+
+if has_stage tsan; then
+  echo "== TSan build (runtime and pipeline tests)"
+  configure build/tsan -DHV_SANITIZE=thread -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF \
+    -DHV_TEST_FILTER='^(runtime|polytick|taskstate|accumulate|listener|log)_'
+  cmake --build build/tsan -j "$JOBS"
+  (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$JOBS" --timeout 600)
+fi
+
+if has_stage fuzz && [ "$FUZZ_SECONDS" -gt 0 ] && [ -f fuzz/CMakeLists.txt ]; then
+  echo "== fuzz targets (${FUZZ_SECONDS}s each)"
+  CC=clang CXX=clang++ configure build/fuzz -DHV_BUILD_FUZZ=ON -DHV_SANITIZE=address \
+    -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF -DHV_TEST_FILTER='^$' -DBUILD_TESTING=OFF
+  cmake --build build/fuzz -j "$JOBS"
+  for target in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus=$(mktemp -d)
+    seeds="fuzz/corpus/${name#fuzz_}"
+    [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+    echo "-- $name"
+    "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -max_len=4096 \
+      -print_final_stats=0 "$corpus" 2>"build/fuzz/$name.log" \
+      || { tail -n 60 "build/fuzz/$name.log"; exit 1; }
+    rm -rf "$corpus"
+  done
+fi
+
+echo "== all stages passed: $HV_STAGES"
