@@ -1,0 +1,100 @@
+// Throughput of the ingest decoders, and the heap allocations of cutting a datagram into a
+// reused batch (the binary links a counting operator new).
+//
+//   ingest_bench --benchmark_counters_tabular=true
+
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ingest/alloc_count.h"
+#include "ingest/batch.h"
+#include "ingest/binary_msg.h"
+#include "ingest/proto_line.h"
+
+namespace hv::ingest {
+namespace {
+
+// Typical lines: every form of the grammar, names of 30 to 60 bytes.
+const std::vector<std::string> kLines = {
+    "app.frontend.http.requests.total.count 1 c",
+    "4711 db.primary.query_time.select_statements 250ms t",
+    "system.memory.used_bytes.resident_set_size 1024 g",
+    "net.interface.eth0.bytes_in.cumulative_total 123456789",
+    "4711 app.service.checkout.requests.accepted 3 c @0.5",
+    "cache.redis.cluster01.hit_ratio.percent.current 0.9712 g",
+    "queue.kafka.consumer.lag.messages.partition_17 42 g",
+    "app.worker.pool.jobs.completed.successfully.total 17 c 0.25",
+};
+
+void BM_DecodeProtoLine(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state) {
+    base::Result<telemetry::ObservationView> r = DecodeProtoLineView(kLines[i]);
+    benchmark::DoNotOptimize(r);
+    if (++i == kLines.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeProtoLine);
+
+std::vector<uint8_t> BinaryMessage(size_t records) {
+  std::vector<uint8_t> b(16, 0);
+  b[3] = static_cast<uint8_t>(records);
+  b[2] = static_cast<uint8_t>(records >> 8);
+  b[11] = 1;                                 // host 1
+  b[12] = 0x59, b[13] = 0x68, b[14] = 0x2f;  // second 1500000000
+  const char types[] = {'c', 'd', 'g'};
+  for (size_t i = 0; i < records; ++i) {
+    const std::string name = "host.subsystem.component.metric_number_" + std::to_string(i);
+    const uint64_t bits = std::bit_cast<uint64_t>(1.5 * static_cast<double>(i));
+    for (int k = 7; k >= 0; --k) b.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+    b.push_back(static_cast<uint8_t>(types[i % 3]));
+    b.push_back(static_cast<uint8_t>(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+  }
+  b[0] = static_cast<uint8_t>(b.size() >> 8);
+  b[1] = static_cast<uint8_t>(b.size());
+  return b;
+}
+
+void BM_DecodeObservationsBin(benchmark::State& state) {
+  const std::vector<uint8_t> msg = BinaryMessage(static_cast<size_t>(state.range(0)));
+  Batch batch;
+  for (auto _ : state) {
+    batch.Clear();
+    if (DecodeObservationsBin(msg, batch)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(batch);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(msg.size()));
+}
+BENCHMARK(BM_DecodeObservationsBin)->Arg(16)->Arg(1000);
+
+void BM_DecodeDatagramIntoBatch(benchmark::State& state) {
+  std::string datagram;
+  for (size_t i = 0; i < 16; ++i) datagram += kLines[i % kLines.size()] + "\n";
+  Batch batch;
+  size_t failed = 0;
+  const long before = AllocationCount();
+  for (auto _ : state) {
+    batch.Clear();
+    failed += DecodeDatagram(datagram, telemetry::Ts(1500000000), batch, [](const base::Error&) {});
+    benchmark::DoNotOptimize(batch);
+  }
+  const long allocations = AllocationCount() - before;
+  if (failed != 0 || batch.size() != 16) state.SkipWithError("lines failed to decode");
+  state.SetItemsProcessed(state.iterations() * 16);
+  state.counters["allocs_per_iter"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DecodeDatagramIntoBatch);
+
+}  // namespace
+}  // namespace hv::ingest
+
+BENCHMARK_MAIN();

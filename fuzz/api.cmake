@@ -1,0 +1,1 @@
+hv_fuzz(NAME fuzz_api_answers SRCS ${CMAKE_CURRENT_LIST_DIR}/fuzz_api_answers.cc DEPS hv_api Boost::json)

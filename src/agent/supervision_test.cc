@@ -1,0 +1,154 @@
+#include "agent/supervision.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "log/log.h"
+
+namespace hv::agent {
+namespace {
+
+EnvSource FakeEnv(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const std::string& name) {
+    auto it = vars.find(name);
+    return it == vars.end() ? std::string() : it->second;
+  };
+}
+
+struct EnvCase {
+  std::string name;
+  EnvSource env;
+  bool child;
+  bool relays;
+};
+
+void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
+
+// Collects the lines written to the log.
+class CaptureSink : public log::Sink {
+ public:
+  struct Lines {
+    std::mutex mu;
+    std::condition_variable changed;
+    std::vector<std::string> lines;
+  };
+  explicit CaptureSink(std::shared_ptr<Lines> out) : out_(std::move(out)) {}
+  void WriteLine(log::LogLevel, std::string_view line) override {
+    std::lock_guard<std::mutex> l(out_->mu);
+    out_->lines.emplace_back(line);
+    out_->changed.notify_all();
+  }
+
+ private:
+  std::shared_ptr<Lines> out_;
+};
+
+class LogCaptureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    log::UseLineWriter(std::make_unique<log::LineWriter>(std::make_unique<CaptureSink>(lines_), 0));
+    log::SetLevel(log::kInfo);
+  }
+
+  // Waits (up to a generous deadline) until `n` lines have been logged and returns them.
+  std::vector<std::string> WaitForLines(size_t n) {
+    std::unique_lock<std::mutex> l(lines_->mu);
+    lines_->changed.wait_for(l, std::chrono::seconds(30),
+                             [&] { return lines_->lines.size() >= n; });
+    return lines_->lines;
+  }
+
+  std::string Warn(const std::string& text) {
+    return "[WARN] pid[" + std::to_string(::getpid()) + "] " + text + "\n";
+  }
+
+  size_t LineCount() {
+    std::lock_guard<std::mutex> l(lines_->mu);
+    return lines_->lines.size();
+  }
+
+  std::shared_ptr<CaptureSink::Lines> lines_ = std::make_shared<CaptureSink::Lines>();
+};
+
+class SupervisionTest : public LogCaptureTest, public testing::WithParamInterface<EnvCase> {};
+
+TEST_P(SupervisionTest, EnvironmentDecidesChildAndRelays) {
+  const EnvCase& c = GetParam();
+  EXPECT_EQ(IsSupervisorChild(c.env), c.child);
+
+  int out[2], err[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  ASSERT_EQ(::write(out[1], "hello\npartial", 13), 13);
+  ASSERT_EQ(::write(err[1], "oops\r\n", 6), 6);
+  ::close(out[1]);
+  ::close(err[1]);
+
+  LogStdStreams(c.env, StdStreams{out[0], err[0]});
+
+  if (c.relays) {
+    std::vector<std::string> got = WaitForLines(3);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{Warn("(stderr)  oops"), Warn("(stdout)  hello"),
+                                             Warn("(stdout)  partial")}));
+    return;  // the relays own and close the descriptors
+  }
+  // Not relayed: the streams are untouched.
+  char buf[32];
+  EXPECT_EQ(::read(out[0], buf, sizeof buf), 13);
+  EXPECT_EQ(::read(err[0], buf, sizeof buf), 6);
+  ::close(out[0]);
+  ::close(err[0]);
+  EXPECT_EQ(LineCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SupervisionTest,
+    testing::Values(
+        EnvCase{"unset", FakeEnv({}), false, false},
+        EnvCase{"empty", FakeEnv({{"__HV_SUPERVISOR", ""}}), false, false},
+        EnvCase{"plain_child", FakeEnv({{"__HV_SUPERVISOR", "1"}}), true, false},
+        EnvCase{"other_streams", FakeEnv({{"__HV_SUPERVISOR", "streams:2"}}), true, false},
+        EnvCase{"streams_with_space", FakeEnv({{"__HV_SUPERVISOR", "streams:1 "}}), true, false},
+        EnvCase{"streams", FakeEnv({{"__HV_SUPERVISOR", "streams:1"}}), true, true}),
+    [](const testing::TestParamInfo<EnvCase>& info) { return info.param.name; });
+
+// A stream that cannot be read: its read errors name it, and its relay gives up.
+TEST_F(LogCaptureTest, UnreadableStreamIsNamedInItsErrors) {
+  const int dir = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int err[2];
+  ASSERT_GE(dir, 0);
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  ::close(err[1]);
+  LogStdStreams(FakeEnv({{"__HV_SUPERVISOR", "streams:1"}}), StdStreams{dir, err[0]});
+
+  const std::string pid = "pid[" + std::to_string(::getpid()) + "] ";
+  const std::string retry =
+      "[ERROR] " + pid + "error in log stream scanner: read stdout: is a directory\n";
+  const std::vector<std::string> want = {
+      retry, retry,
+      retry, retry,
+      retry, "[ERROR] " + pid + "too many errors reading stream: read stdout: is a directory\n"};
+  EXPECT_EQ(WaitForLines(want.size()), want);
+}
+
+TEST(ProcessEnvTest, ReadsTheProcessEnvironment) {
+  ::setenv("HV_SUPERVISION_TEST", "x1", 1);
+  ::unsetenv("HV_SUPERVISION_UNSET");
+  EnvSource env = ProcessEnv();
+  EXPECT_EQ(env("HV_SUPERVISION_TEST"), "x1");
+  EXPECT_EQ(env("HV_SUPERVISION_UNSET"), "");
+}
+
+}  // namespace
+}  // namespace hv::agent

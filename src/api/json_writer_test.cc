@@ -1,0 +1,150 @@
+#include "api/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace hv::api {
+namespace {
+
+TEST(JsonWriterTest, FloatForms) {
+  struct Case {
+    double v;
+    int bits;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, 64, "0"},
+      {-0.0, 64, "-0"},
+      {1.5, 64, "1.5"},
+      {2, 64, "2"},
+      {100, 64, "100"},
+      {-0.5, 64, "-0.5"},
+      {0.1, 64, "0.1"},
+      {123456, 64, "123456"},
+      {999999, 64, "999999"},
+      {1000000, 64, "1e+06"},
+      {1234567, 64, "1.234567e+06"},
+      {0.0001, 64, "0.0001"},
+      {0.00001, 64, "1e-05"},
+      {0.000123, 64, "0.000123"},
+      {1e21, 64, "1e+21"},
+      {1.7976931348623157e308, 64, "1.7976931348623157e+308"},
+      {5e-324, 64, "5e-324"},
+      {1.0 / 3, 64, "0.3333333333333333"},
+      // 32-bit values are shortest at their own precision.
+      {0.1f, 32, "0.1"},
+      {1.0f / 3, 32, "0.33333334"},
+      {16777216.0f, 32, "1.6777216e+07"},
+      {0.5f, 32, "0.5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatJsonFloat(c.v, c.bits), c.want) << c.v;
+  }
+}
+
+TEST(JsonWriterTest, StringEscaping) {
+  struct Case {
+    std::string in;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"plain", R"("plain")"},
+      {"", R"("")"},
+      {"q\"b\\s/", R"("q\"b\\s/")"},
+      {"\n\r\t", R"("\n\r\t")"},
+      {std::string("\x00\x01\x08\x0c\x1f", 5), R"("\u0000\u0001\u0008\u000c\u001f")"},
+      {"<a&b>", R"("\u003ca\u0026b\u003e")"},
+      {"\x7f", "\"\x7f\""},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+       "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
+      {"\xe2\x80\xa8\xe2\x80\xa9", R"("\u2028\u2029")"},
+      // Invalid UTF-8: a stray byte, a truncated sequence, an overlong form, a surrogate.
+      {"a\xffz", R"("a\ufffdz")"},
+      {"\xe2\x82", R"("\ufffd\ufffd")"},
+      {"\xc0\xaf", R"("\ufffd\ufffd")"},
+      {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
+  };
+  for (const Case& c : cases) {
+    JsonWriter w;
+    w.String(c.in);
+    EXPECT_EQ(w.str(), c.want);
+  }
+}
+
+TEST(JsonWriterTest, NestingAndSeparators) {
+  JsonWriter w;
+  w.BeginObject();
+  w.Key("a");
+  w.BeginArray();
+  w.Int(-1);
+  w.Uint(18446744073709551615u);
+  w.BeginObject();
+  w.EndObject();
+  w.BeginArray();
+  w.EndArray();
+  w.Null();
+  w.EndArray();
+  w.Key("b");
+  w.UintString(12);
+  w.Key("c");
+  w.IntString(-3);
+  w.Key("d");
+  w.Bool(false);
+  w.Key("e");
+  w.Bytes("hi!");
+  w.Key("f");
+  w.Raw(R"({"x":1})");
+  w.EndObject();
+  EXPECT_FALSE(w.error());
+  EXPECT_EQ(w.str(), R"({"a":[-1,18446744073709551615,{},[],null],"b":"12","c":"-3","d":false,)"
+                     R"("e":"aGkh","f":{"x":1}})");
+}
+
+TEST(JsonWriterTest, NonFiniteFloatsFailEncoding) {
+  struct Case {
+    double v;
+    bool as32;
+    const char* want;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), false, "json: unsupported value: NaN"},
+      {std::numeric_limits<double>::infinity(), false, "json: unsupported value: +Inf"},
+      {-std::numeric_limits<double>::infinity(), true, "json: unsupported value: -Inf"},
+  };
+  for (const Case& c : cases) {
+    JsonWriter w;
+    w.BeginArray();
+    w.Float64(1);
+    if (c.as32) {
+      w.Float32(static_cast<float>(c.v));
+    } else {
+      w.Float64(c.v);
+    }
+    w.Float64(std::numeric_limits<double>::quiet_NaN());  // only the first failure is kept
+    w.EndArray();
+    ASSERT_TRUE(w.error());
+    EXPECT_EQ(w.error().message(), c.want);
+  }
+}
+
+TEST(JsonWriterTest, Base64RoundTrip) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\x00\xff\xfe", 3), "AP/+"},
+  };
+  for (const auto& [raw, text] : cases) {
+    EXPECT_EQ(Base64Encode(raw), text);
+    std::string back;
+    ASSERT_TRUE(Base64Decode(text, &back)) << text;
+    EXPECT_EQ(back, raw);
+  }
+  for (const char* bad : {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "Zm=v", "-_8="}) {
+    std::string out;
+    EXPECT_FALSE(Base64Decode(bad, &out)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace hv::api

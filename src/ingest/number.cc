@@ -1,0 +1,93 @@
+#include "ingest/number.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace hv::ingest {
+
+namespace {
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool ParseDecimal(std::string_view s, double* out) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  size_t i = 0;
+  bool negative = false;
+  if (i < n && (p[i] == '+' || p[i] == '-')) {
+    negative = p[i] == '-';
+    ++i;
+  }
+  const size_t mantissa_start = i;
+  // Decimal exponent of the first non-zero digit, relative to the mantissa as written; only
+  // used to tell an overflow from an underflow.
+  long first_digit_exp = 0;
+  bool seen_nonzero = false;
+  bool seen_digit = false;
+  bool seen_point = false;
+  long frac_zeros = 0;
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (IsDigit(c)) {
+      seen_digit = true;
+      if (!seen_point) {
+        if (seen_nonzero) ++first_digit_exp;
+      } else if (!seen_nonzero) {
+        ++frac_zeros;
+      }
+      if (c != '0' && !seen_nonzero) {
+        seen_nonzero = true;
+        first_digit_exp = seen_point ? -frac_zeros : 0;
+      }
+    } else if (c == '.' && !seen_point) {
+      seen_point = true;
+    } else {
+      break;
+    }
+  }
+  if (!seen_digit) return false;
+  long exp = 0;
+  if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+    ++i;
+    bool exp_negative = false;
+    if (i < n && (p[i] == '+' || p[i] == '-')) {
+      exp_negative = p[i] == '-';
+      ++i;
+    }
+    if (i == n || !IsDigit(p[i])) return false;
+    for (; i < n && IsDigit(p[i]); ++i) {
+      if (exp < 100000000) exp = exp * 10 + (p[i] - '0');
+    }
+    if (exp_negative) exp = -exp;
+  }
+  if (i != n) return false;
+
+  // from_chars takes a minus sign but no plus sign.
+  const char* begin = negative ? p + mantissa_start - 1 : p + mantissa_start;
+  double v = 0;
+  const std::from_chars_result r = std::from_chars(begin, p + n, v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    if (first_digit_exp + exp >= 0) return false;  // too large
+    *out = negative ? -0.0 : 0.0;                  // too small: rounds to zero
+    return true;
+  }
+  if (r.ec != std::errc() || r.ptr != p + n) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseHostNumber(std::string_view s, uint64_t* out) {
+  if (s.empty()) return false;
+  for (const char c : s) {
+    if (!IsDigit(c)) return false;
+  }
+  uint64_t v = 0;
+  const std::from_chars_result r = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace hv::ingest

@@ -1,0 +1,19 @@
+#pragma once
+
+// Locale-independent, allocation-free number parsing for the text line protocol.
+
+#include <cstdint>
+#include <string_view>
+
+namespace hv::ingest {
+
+// Parses plain decimal text: an optional sign, digits with an optional fraction part (at least
+// one digit in all) and an optional exponent (e or E, optional sign, digits). The whole text
+// must be consumed; blanks, hexadecimal forms and the words for infinity and not-a-number are
+// refused. A value too large for a double is refused; one too small for it becomes zero.
+bool ParseDecimal(std::string_view s, double* out);
+
+// Parses an unsigned 64-bit decimal integer made of digits only (no sign, no blanks).
+bool ParseHostNumber(std::string_view s, uint64_t* out);
+
+}  // namespace hv::ingest

@@ -1,0 +1,146 @@
+#include "ingest/proto_line.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+#include "ingest/number.h"
+
+namespace hv::ingest {
+
+namespace {
+
+base::Error FieldError(std::string_view prefix, std::string_view field) {
+  std::string m;
+  m.reserve(prefix.size() + field.size());
+  m.append(prefix);
+  m.append(field);
+  return base::Error(std::move(m));
+}
+
+// Cuts a line into fields: blanks before a field are skipped, only a space ends one.
+class FieldScanner {
+ public:
+  explicit FieldScanner(std::string_view line) : line_(line) {}
+
+  bool Next(std::string_view* field) {
+    const char* p = line_.data();
+    const size_t n = line_.size();
+    while (pos_ < n && (p[pos_] == ' ' || p[pos_] == '\t' || p[pos_] == '\r')) ++pos_;
+    if (pos_ == n) return false;
+    const size_t start = pos_;
+    while (pos_ < n && p[pos_] != ' ') ++pos_;
+    *field = std::string_view(p + start, pos_ - start);
+    return true;
+  }
+
+ private:
+  std::string_view line_;
+  size_t pos_ = 0;
+};
+
+enum class Stage { kHost, kName, kValue, kType, kRate, kDone };
+
+}  // namespace
+
+base::Result<telemetry::ObservationView> DecodeProtoLineView(std::string_view line) {
+  telemetry::ObservationView o;
+  o.Type = telemetry::kDerivative;
+  bool timer = false;
+  Stage stage = Stage::kHost;
+  FieldScanner fields(line);
+  std::string_view f;
+  while (fields.Next(&f)) {
+    switch (stage) {
+      case Stage::kHost:
+        if ((f[0] >= '0' && f[0] <= '9') || f[0] == '.') {
+          uint64_t host;
+          if (ParseHostNumber(f, &host)) {
+            o.Host = host;
+            stage = Stage::kName;
+            continue;
+          }
+          o.Host = 0;
+        }
+        [[fallthrough]];
+      case Stage::kName:
+        if (!telemetry::ValidMetricName(f)) {
+          return FieldError("field isn't a legal metric name: ", f);
+        }
+        o.Name = f;
+        stage = Stage::kValue;
+        break;
+      case Stage::kValue:
+        if (f.back() == 's') {
+          timer = true;
+          std::string_view number = f.substr(0, f.size() - 1);
+          double factor = 1000000;
+          if (f.size() > 1 && (f[f.size() - 2] == 'm' || f[f.size() - 2] == 'u')) {
+            factor = f[f.size() - 2] == 'm' ? 1000 : 1;
+            number = f.substr(0, f.size() - 2);
+          }
+          double v;
+          // A huge number times its unit would overflow into infinity, which no later stage
+          // can report; it is refused like a number that does not parse.
+          if (!ParseDecimal(number, &v) || !std::isfinite(v * factor)) {
+            return FieldError("field isn't a legal timer value: ", number);
+          }
+          o.Value = v * factor;
+        } else if (!ParseDecimal(f, &o.Value)) {
+          return FieldError("field isn't a legal metric value: ", f);
+        }
+        stage = Stage::kType;
+        break;
+      case Stage::kType:
+        if (f.size() == 1) {
+          if (timer && f[0] != telemetry::kTimer) {
+            return FieldError("field must be t (Timer), but is: ", f);
+          }
+          if (telemetry::ValidMetricType(f[0])) {
+            o.Type = f[0];
+            stage = Stage::kRate;
+            break;
+          }
+        } else if (timer) {
+          return FieldError("field must be t (Timer), but is: ", f);
+        }
+        // The type is optional: this field is the sampling rate.
+        [[fallthrough]];
+      case Stage::kRate: {
+        if (o.Type != telemetry::kCounter && o.Type != telemetry::kTimer) {
+          return base::Error("sampling rate is illegal for Type=" +
+                             std::to_string(static_cast<unsigned char>(o.Type)));
+        }
+        std::string_view text = f;
+        if (text.front() == '@') text.remove_prefix(1);
+        double rate;
+        // A rate of zero or below would turn the value into an infinity or flip its sign,
+        // and an infinite value cannot be uploaded: such rates are refused.
+        if (!ParseDecimal(text, &rate) || !(rate > 0) || !std::isfinite(o.Value / rate)) {
+          return FieldError("field isn't a legal sampling rate: ", text);
+        }
+        o.Value /= rate;
+        stage = Stage::kDone;
+        break;
+      }
+      case Stage::kDone:
+        return FieldError("too many fields: ", f);
+    }
+  }
+  if (stage == Stage::kHost || stage == Stage::kName || stage == Stage::kValue) {
+    return base::Error("not enough fields");
+  }
+  if (timer && o.Type != telemetry::kTimer) return base::Error("timer (t) expected");
+  return o;
+}
+
+base::Result<telemetry::Observation> DecodeProtoLine(std::string_view line) {
+  base::Result<telemetry::ObservationView> r = DecodeProtoLineView(line);
+  if (!r.ok()) return r.error();
+  return r.value().ToObservation();
+}
+
+}  // namespace hv::ingest

@@ -1,0 +1,669 @@
+#include "net/transport.h"
+
+#include <openssl/evp.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+#include "base/error.h"
+#include "base/stacktrace.h"
+#include "base/text.h"
+#include "log/log.h"
+#include "net/proxy.h"
+#include "net/tls.h"
+#include "runtime/task.h"
+
+namespace hv::net {
+
+namespace http = boost::beast::http;
+using SteadyClock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------------------------------------
+// Request and response helpers.
+
+CancelToken::CancelToken() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+CancelToken::~CancelToken() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void CancelToken::Cancel() {
+  if (cancelled_.exchange(true, std::memory_order_acq_rel)) return;
+  uint64_t one = 1;
+  if (fd_ >= 0) {
+    ssize_t rc = ::write(fd_, &one, sizeof one);
+    (void)rc;
+  }
+}
+
+std::string HttpResponse::Header(std::string_view name) const {
+  for (const auto& [k, v] : headers) {
+    if (EqualFold(k, name)) return v;
+  }
+  return "";
+}
+
+std::vector<std::string> HttpResponse::Headers(std::string_view name) const {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : headers) {
+    if (EqualFold(k, name)) out.push_back(v);
+  }
+  return out;
+}
+
+namespace {
+
+// "Get", "Post": the operation word of a request error.
+std::string OpWord(std::string_view method) {
+  std::string out;
+  for (size_t i = 0; i < method.size(); ++i) {
+    unsigned char c = method[i];
+    out += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+  }
+  return out;
+}
+
+std::string Base64(std::string_view in) {
+  std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(in.data()),
+                          static_cast<int>(in.size()));
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+bool ValidHeaderName(std::string_view name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name) {
+    if (c <= ' ' || c >= 0x7f || c == ':' || c == '(' || c == ')' || c == ',' || c == '/' ||
+        c == ';' || c == '<' || c == '=' || c == '>' || c == '?' || c == '@' || c == '[' ||
+        c == '\\' || c == ']' || c == '{' || c == '}' || c == '"') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ValidHeaderValue(std::string_view value) {
+  for (unsigned char c : value) {
+    if (c == '\r' || c == '\n' || c == '\0') return false;
+  }
+  return true;
+}
+
+std::string DefaultPort(std::string_view scheme) { return scheme == "https" ? "443" : "80"; }
+
+std::string HostPortOf(const Url& u) {
+  std::string port = u.Port();
+  if (port.empty()) port = DefaultPort(u.scheme);
+  return JoinHostPort(u.Hostname(), port);
+}
+
+// Adapts a Conn to the synchronous read-stream shape the HTTP parser reads from, keeping the
+// connection's own error text.
+class ConnStream {
+ public:
+  explicit ConnStream(Conn& conn) : conn_(conn) {}
+
+  template <class MutableBuffers>
+  size_t read_some(const MutableBuffers& buffers, boost::system::error_code& ec) {
+    ec = {};
+    for (auto it = boost::asio::buffer_sequence_begin(buffers);
+         it != boost::asio::buffer_sequence_end(buffers); ++it) {
+      boost::asio::mutable_buffer b = *it;
+      if (b.size() == 0) continue;
+      auto got = conn_.Read(static_cast<char*>(b.data()), b.size());
+      if (!got.ok()) {
+        error_ = got.error();
+        ec = boost::asio::error::operation_aborted;
+        return 0;
+      }
+      if (got.value() == 0) {
+        ec = boost::asio::error::eof;
+        return 0;
+      }
+      bytes_ += got.value();
+      return got.value();
+    }
+    return 0;
+  }
+
+  template <class MutableBuffers>
+  size_t read_some(const MutableBuffers& buffers) {
+    boost::system::error_code ec;
+    size_t n = read_some(buffers, ec);
+    if (ec) throw boost::system::system_error(ec);
+    return n;
+  }
+
+  const base::Error& error() const { return error_; }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  Conn& conn_;
+  base::Error error_;
+  size_t bytes_ = 0;
+};
+
+// The error of a failed parse: the connection's own failure, else the parser's view.
+base::Error ReadFailure(const ConnStream& s, const boost::system::error_code& ec) {
+  if (s.error()) return s.error();
+  if (ec == http::error::end_of_stream) return base::Error("EOF");
+  if (ec == http::error::partial_message) return base::Error("unexpected EOF");
+  if (ec == http::error::body_limit) return base::Error("http: response body too large");
+  if (ec == http::error::header_limit) return base::Error("http: response header too large");
+  return base::Error("malformed HTTP response: " + ec.message());
+}
+
+constexpr size_t kMaxHeaderBytes = 1 << 20;
+constexpr uint64_t kMaxBodyBytes = 256ull << 20;
+
+struct Idle {
+  std::unique_ptr<Conn> conn;
+  SteadyClock::time_point since;
+};
+
+std::shared_mutex settings_mu;  // guards the default transport and dump_stacks
+std::shared_ptr<Transport> default_transport;
+bool dump_stacks = false;
+std::atomic<int64_t> conn_rw_timeout_ns{0};
+
+std::mutex root_mutex;
+bool certs_loaded = false;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Transport.
+
+struct Transport::Impl {
+  TransportOptions options;
+
+  mutable std::mutex tls_mu;
+  std::shared_ptr<TlsContext> tls;  // created on first use unless roots were given
+
+  mutable std::mutex pool_mu;
+  std::map<std::string, std::deque<Idle>> idle;
+
+  base::Result<std::shared_ptr<TlsContext>> Tls() {
+    std::lock_guard<std::mutex> lock(tls_mu);
+    if (!tls) {
+      auto ctx = TlsContext::System();
+      if (!ctx.ok()) return ctx.error();
+      tls = ctx.value();
+    }
+    return tls;
+  }
+
+  std::unique_ptr<Conn> TakeIdle(const std::string& key) {
+    std::lock_guard<std::mutex> lock(pool_mu);
+    auto it = idle.find(key);
+    if (it == idle.end()) return nullptr;
+    auto now = SteadyClock::now();
+    while (!it->second.empty()) {
+      Idle entry = std::move(it->second.back());
+      it->second.pop_back();
+      if (now - entry.since < options.idle_conn_timeout && entry.conn->IdleAlive()) {
+        return std::move(entry.conn);
+      }
+      entry.conn->Close();
+    }
+    return nullptr;
+  }
+
+  void PutIdle(const std::string& key, std::unique_ptr<Conn> conn) {
+    conn->SetInterrupt(nullptr);
+    std::lock_guard<std::mutex> lock(pool_mu);
+    auto& list = idle[key];
+    list.push_back(Idle{std::move(conn), SteadyClock::now()});
+    while (list.size() > options.max_idle_per_host) {
+      list.front().conn->Close();
+      list.pop_front();
+    }
+  }
+
+  base::Result<std::unique_ptr<Conn>> Handshake(std::unique_ptr<Conn> conn,
+                                                std::string_view host, Interrupt& intr) {
+    auto ctx = Tls();
+    if (!ctx.ok()) return ctx.error();
+    if (options.tls_handshake_timeout.count() > 0) {
+      intr.phase = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                            options.tls_handshake_timeout);
+      intr.phase_text = "net/http: TLS handshake timeout";
+    }
+    auto tls = ctx.value()->Client(std::move(conn), host);
+    intr.phase = {};
+    return tls;
+  }
+
+  // Opens a tunnel to `target` through an HTTP proxy connection.
+  base::Error Connect(Conn& conn, const std::string& target, const Url& proxy, Interrupt& intr) {
+    std::string req = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
+    if (proxy.has_user) {
+      req += "Proxy-Authorization: Basic " + Base64(proxy.user + ":" + proxy.password) + "\r\n";
+    }
+    req += "\r\n";
+    if (base::Error err = conn.WriteString(req)) return err;
+    if (options.response_header_timeout.count() > 0) {
+      intr.phase = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                            options.response_header_timeout);
+      intr.phase_text = "net/http: timeout awaiting response headers";
+    }
+    std::string head;
+    while (!head.ends_with("\r\n\r\n")) {
+      if (head.size() > 64 * 1024) return base::Error("proxy answer to CONNECT too large");
+      char c;
+      auto got = conn.Read(&c, 1);
+      if (!got.ok()) return got.error();
+      if (got.value() == 0) return base::Error(head.empty() ? "EOF" : "unexpected EOF");
+      head += c;
+    }
+    intr.phase = {};
+    std::string_view line = std::string_view(head).substr(0, head.find("\r\n"));
+    size_t sp = line.find(' ');
+    std::string_view status = sp == std::string_view::npos ? "" : line.substr(sp + 1);
+    if (!line.starts_with("HTTP/1.") || status.size() < 3) {
+      return base::Error("malformed answer to CONNECT: " + base::Quote(line));
+    }
+    if (status[0] != '2') return base::Error("proxy refused CONNECT: " + std::string(status));
+    return base::Error();
+  }
+
+  base::Result<std::unique_ptr<Conn>> Dial(const Url& url, const std::optional<Url>& proxy,
+                                           Interrupt& intr) {
+    std::string target = HostPortOf(url);
+    bool https = url.scheme == "https";
+    std::unique_ptr<Conn> conn;
+    if (proxy && (proxy->scheme == "http" || proxy->scheme == "https")) {
+      auto c = Direct()->DialWith("tcp", HostPortOf(*proxy), &intr);
+      if (!c.ok()) return c.error().Wrap("proxyconnect tcp");
+      conn = std::make_unique<RwTimeoutConn>(std::move(c.value()));
+      if (proxy->scheme == "https") {
+        auto t = Handshake(std::move(conn), proxy->Hostname(), intr);
+        if (!t.ok()) return t.error().Wrap("proxyconnect tcp");
+        conn = std::move(t.value());
+      }
+      if (https) {
+        if (base::Error err = Connect(*conn, target, *proxy, intr)) {
+          conn->Close();
+          return err.Wrap("proxyconnect tcp");
+        }
+      }
+    } else if (proxy) {
+      auto d = FromURL(&*proxy, Direct());
+      if (!d.ok()) return d.error();
+      auto c = d.value()->DialWith("tcp", target, &intr);
+      if (!c.ok()) return c.error().Wrap("socks connect tcp " + HostPortOf(*proxy) + "->" + target);
+      conn = std::move(c.value());
+    } else if (options.dialer) {
+      auto c = options.dialer->DialWith("tcp", target, &intr);
+      if (!c.ok()) return c.error();
+      conn = std::move(c.value());
+    } else {
+      auto c = Direct()->DialWith("tcp", target, &intr);
+      if (!c.ok()) return c.error();
+      conn = std::make_unique<RwTimeoutConn>(std::move(c.value()));
+    }
+    conn->SetInterrupt(&intr);
+    if (https) return Handshake(std::move(conn), url.Hostname(), intr);
+    return conn;
+  }
+};
+
+Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+}
+
+Transport::~Transport() { CloseIdle(); }
+
+base::Error Transport::UseRoots(std::string_view pem) {
+  auto ctx = TlsContext::FromPem(pem);
+  if (!ctx.ok()) return ctx.error();
+  {
+    std::lock_guard<std::mutex> lock(impl_->tls_mu);
+    impl_->tls = ctx.value();
+  }
+  CloseIdle();
+  return base::Error();
+}
+
+size_t Transport::IdleCount() const {
+  std::lock_guard<std::mutex> lock(impl_->pool_mu);
+  size_t n = 0;
+  for (const auto& [key, list] : impl_->idle) n += list.size();
+  return n;
+}
+
+void Transport::CloseIdle() {
+  std::lock_guard<std::mutex> lock(impl_->pool_mu);
+  for (auto& [key, list] : impl_->idle) {
+    for (auto& entry : list) entry.conn->Close();
+  }
+  impl_->idle.clear();
+}
+
+namespace {
+
+struct Exchange {
+  base::Error err;
+  bool reusable = false;
+  bool wrote = false;          // the whole request went out
+  size_t response_bytes = 0;  // bytes of answer seen
+};
+
+}  // namespace
+
+base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
+                                                std::chrono::nanoseconds total_timeout,
+                                                const CancelToken* cancel) {
+  auto parsed = ParseUrl(req.url);
+  std::string op = OpWord(req.method);
+  if (!parsed.ok()) return parsed.error().Wrap(op + " " + base::Quote(req.url));
+  const Url& url = parsed.value();
+  auto fail = [&](const base::Error& err) {
+    return base::Error(op + " " + base::Quote(url.Redacted()) + ": " + err.message());
+  };
+  if (url.scheme != "http" && url.scheme != "https") {
+    return fail(base::Error("unsupported protocol scheme " + base::Quote(url.scheme)));
+  }
+  if (url.host.empty()) return fail(base::Error("http: no Host in request URL"));
+  if (req.method.empty() || !ValidHeaderName(req.method)) {
+    return fail(base::Error("net/http: invalid method " + base::Quote(req.method)));
+  }
+
+  std::optional<Url> proxy;
+  if (impl_->options.proxy) {
+    auto p = impl_->options.proxy(url);
+    if (!p.ok()) return fail(p.error());
+    proxy = std::move(p.value());
+  }
+  bool absolute_form = proxy && url.scheme == "http" &&
+                       (proxy->scheme == "http" || proxy->scheme == "https");
+
+  // The request head.
+  std::string head = req.method + " ";
+  head += absolute_form ? url.scheme + "://" + url.host + url.RequestUri() : url.RequestUri();
+  head += " HTTP/1.1\r\n";
+  std::string host_header = url.host;
+  if (host_header.ends_with(':')) host_header.pop_back();
+  bool close_after = false;
+  std::string extra;
+  for (const auto& [name, value] : req.headers) {
+    if (!ValidHeaderName(name)) {
+      return fail(base::Error("net/http: invalid header field name " + base::Quote(name)));
+    }
+    if (!ValidHeaderValue(value)) {
+      return fail(base::Error("net/http: invalid header field value for " + base::Quote(name)));
+    }
+    if (EqualFold(name, "Host")) {
+      host_header = value;
+      continue;
+    }
+    if (EqualFold(name, "Content-Length") || EqualFold(name, "Transfer-Encoding")) continue;
+    if (EqualFold(name, "Connection") && EqualFold(value, "close")) close_after = true;
+    extra += name + ": " + value + "\r\n";
+  }
+  head += "Host: " + host_header + "\r\n" + extra;
+  if (!req.body.empty() || req.method == "POST" || req.method == "PUT" ||
+      req.method == "PATCH") {
+    head += "Content-Length: " + std::to_string(req.body.size()) + "\r\n";
+  }
+  if (absolute_form && proxy->has_user) {
+    head += "Proxy-Authorization: Basic " + Base64(proxy->user + ":" + proxy->password) + "\r\n";
+  }
+  head += "\r\n";
+
+  Interrupt intr;
+  intr.cancel = cancel;
+  if (total_timeout.count() > 0) {
+    intr.total =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(total_timeout);
+  }
+  intr.total_text = "net/http: request canceled (Client.Timeout exceeded while awaiting headers)";
+
+  std::string key = (proxy ? proxy->Redacted() + "|" : std::string("|")) + url.scheme + "://" +
+                    HostPortOf(url);
+  bool head_only = req.method == "HEAD";
+  const TransportOptions& opts = impl_->options;
+
+  for (int attempt = 0;; ++attempt) {
+    std::unique_ptr<Conn> conn = attempt == 0 ? impl_->TakeIdle(key) : nullptr;
+    bool reused = conn != nullptr;
+    if (reused) {
+      conn->SetInterrupt(&intr);
+    } else {
+      auto dialed = impl_->Dial(url, proxy, intr);
+      if (!dialed.ok()) {
+        base::Error err = dialed.error();
+        if (cancel != nullptr && cancel->Cancelled()) {
+          err = base::Error("net/http: request canceled");
+        } else if (intr.total_expired) {
+          AuditCancel(url.RequestUri(), [] {}, opts.cancel_dump_after);
+          err = base::Error(intr.total_text);
+        }
+        return fail(err);
+      }
+      conn = std::move(dialed.value());
+    }
+
+    HttpResponse resp;
+    Exchange ex;
+    ConnStream stream(*conn);
+    boost::beast::flat_buffer buf;
+    std::optional<http::response_parser<http::string_body>> parser;
+    {
+      std::string wire = head + req.body;
+      ex.err = conn->WriteString(wire);
+    }
+    if (!ex.err) {
+      ex.wrote = true;
+      if (opts.response_header_timeout.count() > 0) {
+        intr.phase = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                              opts.response_header_timeout);
+        intr.phase_text = "net/http: timeout awaiting response headers";
+      }
+      for (int informational = 0;; ++informational) {
+        parser.emplace();
+        parser->header_limit(kMaxHeaderBytes);
+        parser->body_limit(kMaxBodyBytes);
+        if (head_only) parser->skip(true);
+        boost::system::error_code ec;
+        http::read_header(stream, buf, *parser, ec);
+        if (ec) {
+          ex.err = ReadFailure(stream, ec);
+          break;
+        }
+        int status = parser->get().result_int();
+        if (status >= 100 && status < 200 && status != 101 && informational < 10) continue;
+        break;
+      }
+      intr.phase = {};
+      if (!ex.err) {
+        intr.total_text =
+            "net/http: request canceled (Client.Timeout or context cancellation while reading "
+            "body)";
+        boost::system::error_code ec;
+        if (!parser->is_done()) http::read(stream, buf, *parser, ec);
+        if (ec) ex.err = ReadFailure(stream, ec);
+      }
+    }
+    ex.response_bytes = stream.bytes();
+
+    if (ex.err) {
+      // A kept connection the server closed meanwhile: try once more on a fresh one when
+      // nothing of the answer arrived and repeating cannot do harm.
+      bool idempotent = req.method == "GET" || req.method == "HEAD" || req.method == "OPTIONS";
+      bool canceled = (cancel != nullptr && cancel->Cancelled()) || intr.total_expired;
+      if (reused && !canceled && ex.response_bytes == 0 && (!ex.wrote || idempotent)) {
+        conn->Close();
+        continue;
+      }
+      base::Error err = ex.err;
+      if (cancel != nullptr && cancel->Cancelled()) {
+        conn->Close();
+        err = base::Error("net/http: request canceled");
+      } else if (intr.total_expired) {
+        Conn* c = conn.get();
+        AuditCancel(url.RequestUri(), [c] { c->Close(); }, opts.cancel_dump_after);
+        err = base::Error(intr.total_text);
+      } else {
+        conn->Close();
+      }
+      return fail(err);
+    }
+
+    auto& msg = parser->get();
+    resp.status = msg.result_int();
+    resp.status_line = std::to_string(resp.status) + " " + std::string(msg.reason());
+    resp.proto = msg.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
+    for (const auto& field : msg) {
+      resp.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    }
+    resp.body = std::move(msg.body());
+    bool reusable = msg.keep_alive() && buf.size() == 0 && !close_after &&
+                    resp.status != 101 && msg.version() == 11;
+    if (reusable) {
+      impl_->PutIdle(key, std::move(conn));
+    } else {
+      conn->Close();
+    }
+    return resp;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Process-wide set-up.
+
+std::shared_ptr<Transport> DefaultTransport() {
+  {
+    std::shared_lock<std::shared_mutex> lock(settings_mu);
+    if (default_transport) return default_transport;
+  }
+  std::unique_lock<std::shared_mutex> lock(settings_mu);
+  if (!default_transport) default_transport = std::make_shared<Transport>(TransportOptions{});
+  return default_transport;
+}
+
+void SetDefaultTransport(std::shared_ptr<Transport> t) {
+  std::unique_lock<std::shared_mutex> lock(settings_mu);
+  default_transport = std::move(t);
+}
+
+base::Result<HttpResponse> RoundTrip(const HttpRequest& req, std::chrono::nanoseconds total_timeout,
+                                     const CancelToken* cancel) {
+  return DefaultTransport()->RoundTrip(req, total_timeout, cancel);
+}
+
+void SetConnRWTimeout(std::chrono::nanoseconds d) { conn_rw_timeout_ns.store(d.count()); }
+
+std::chrono::nanoseconds ConnRWTimeout() {
+  return std::chrono::nanoseconds(conn_rw_timeout_ns.load());
+}
+
+void SetStackDumpOnCancel(bool on) {
+  std::unique_lock<std::shared_mutex> lock(settings_mu);
+  dump_stacks = on;
+}
+
+namespace {
+
+bool DumpStacksOn() {
+  std::shared_lock<std::shared_mutex> lock(settings_mu);
+  return dump_stacks;
+}
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+void AuditCancel(std::string_view request_uri, const std::function<void()>& cancel,
+                 std::chrono::nanoseconds dump_after) {
+  auto start = SteadyClock::now();
+  std::string uri(request_uri);
+  log::Warnf("Cancelling request with uri %q", uri);
+  // The stack of the task whose request is being cancelled: what an audit wants to see.
+  std::string stack = base::CurrentStack();
+  std::mutex mu;
+  std::condition_variable cv;
+  bool done = false;
+  std::thread timer = runtime::StartTask("cancelAudit", [&] {
+    std::unique_lock<std::mutex> lock(mu);
+    if (cv.wait_for(lock, dump_after, [&] { return done; })) return;
+    lock.unlock();
+    if (!DumpStacksOn()) return;
+    log::Printf("%s", Hex(stack));
+  });
+  cancel();
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    done = true;
+  }
+  cv.notify_all();
+  timer.join();
+  auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start);
+  log::Warnf("Request with uri %q successfully cancelled after %v", uri, elapsed);
+}
+
+void LoadCaRootCerts() {
+  std::lock_guard<std::mutex> lock(root_mutex);
+  if (certs_loaded) return;
+  certs_loaded = true;
+  if (base::Error err = DefaultTransport()->UseRoots(BuiltinRootsPem())) {
+    throw base::TaskFault("invalid PEM");
+  }
+}
+
+base::Error NetSetup(std::string_view proxy_uri, bool use_builtin_roots) {
+  SetDirect(std::make_shared<TcpDialer>(std::chrono::seconds(30), std::chrono::seconds(30)));
+  TransportOptions options;
+  if (proxy_uri == "auto") {
+    std::shared_ptr<Dialer> d = FromEnvironment();
+    if (d == Direct()) {
+      options.proxy = HttpProxyFromEnvironment;
+    } else {
+      options.dialer = std::move(d);
+    }
+  } else if (!proxy_uri.empty()) {
+    auto url = ParseUrl(proxy_uri);
+    if (!url.ok()) return url.error();
+    const std::string& scheme = url->scheme;
+    if (scheme == "http" || scheme == "https") {
+      Url fixed = url.value();
+      options.proxy = [fixed](const Url&) -> base::Result<std::optional<Url>> {
+        return std::optional<Url>(fixed);
+      };
+    } else if (scheme == "socks" || scheme == "socks5") {
+      auto d = FromURL(&url.value(), Direct());
+      if (!d.ok()) return d.error();
+      options.dialer = std::move(d.value());
+    } else {
+      return base::Error("unknown scheme " + scheme);
+    }
+  }
+  SetDefaultTransport(std::make_shared<Transport>(std::move(options)));
+  if (use_builtin_roots) LoadCaRootCerts();
+  return base::Error();
+}
+
+}  // namespace hv::net

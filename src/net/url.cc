@@ -1,0 +1,307 @@
+#include "net/url.h"
+
+#include <cctype>
+
+namespace hv::net {
+namespace {
+
+bool IsCtl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+int HexVal(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string GoQuote(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      static const char* kHex = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// Hides the password of a URL that may not parse: "scheme://user:pass@host" -> user:xxxxx.
+std::string RedactRaw(std::string_view raw) {
+  size_t start = raw.find("://");
+  if (start == std::string_view::npos) return std::string(raw);
+  start += 3;
+  size_t end = raw.find_first_of("/?#", start);
+  if (end == std::string_view::npos) end = raw.size();
+  std::string_view authority = raw.substr(start, end - start);
+  size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(raw);
+  size_t colon = authority.substr(0, at).find(':');
+  if (colon == std::string_view::npos) return std::string(raw);
+  std::string out(raw.substr(0, start + colon + 1));
+  out += "xxxxx";
+  out += raw.substr(start + at);
+  return out;
+}
+
+bool HostCharAllowed(unsigned char c) {
+  if (std::isalnum(c) || c >= 0x80) return true;
+  switch (c) {
+    case '-': case '.': case '_': case '~': case '!': case '$': case '&': case '\'':
+    case '(': case ')': case '*': case '+': case ',': case ';': case '=': case ':':
+    case '[': case ']': case '<': case '>': case '"': case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+base::Result<std::string> Unescape(std::string_view s, bool host) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = s[i];
+    if (c == '%') {
+      if (i + 2 >= s.size() || HexVal(s[i + 1]) < 0 || HexVal(s[i + 2]) < 0) {
+        std::string_view bad = s.substr(i, 3);
+        return base::Error("invalid URL escape " + GoQuote(bad));
+      }
+      out += static_cast<char>(HexVal(s[i + 1]) * 16 + HexVal(s[i + 2]));
+      i += 2;
+      continue;
+    }
+    if (host && !HostCharAllowed(c)) {
+      return base::Error("invalid character " + GoQuote(s.substr(i, 1)) + " in host name");
+    }
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+bool ValidOptionalPort(std::string_view port) {
+  if (port.empty()) return true;
+  if (port[0] != ':') return false;
+  for (char c : port.substr(1)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+base::Result<std::string> ParseHost(std::string_view host) {
+  if (!host.empty() && host[0] == '[') {
+    size_t i = host.rfind(']');
+    if (i == std::string_view::npos) return base::Error("missing ']' in host");
+    std::string_view colon_port = host.substr(i + 1);
+    if (!ValidOptionalPort(colon_port)) {
+      return base::Error("invalid port " + GoQuote(colon_port) + " after host");
+    }
+  } else if (size_t i = host.rfind(':'); i != std::string_view::npos) {
+    std::string_view colon_port = host.substr(i);
+    if (!ValidOptionalPort(colon_port)) {
+      return base::Error("invalid port " + GoQuote(colon_port) + " after host");
+    }
+  }
+  return Unescape(host, true);
+}
+
+bool ValidUserinfo(std::string_view s) {
+  for (unsigned char c : s) {
+    if (std::isalnum(c)) continue;
+    switch (c) {
+      case '-': case '.': case '_': case ':': case '~': case '!': case '$': case '&':
+      case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
+      case '%': case '@':
+        continue;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+base::Error ParseAuthority(std::string_view authority, Url& u) {
+  size_t at = authority.rfind('@');
+  auto host = ParseHost(at == std::string_view::npos ? authority : authority.substr(at + 1));
+  if (!host.ok()) return host.error();
+  u.host = std::move(host.value());
+  if (at == std::string_view::npos) return base::Error();
+  std::string_view userinfo = authority.substr(0, at);
+  if (!ValidUserinfo(userinfo)) return base::Error("net/url: invalid userinfo");
+  u.has_user = true;
+  size_t colon = userinfo.find(':');
+  auto user = Unescape(userinfo.substr(0, colon), false);
+  if (!user.ok()) return user.error();
+  u.user = std::move(user.value());
+  if (colon != std::string_view::npos) {
+    auto pass = Unescape(userinfo.substr(colon + 1), false);
+    if (!pass.ok()) return pass.error();
+    u.has_password = true;
+    u.password = std::move(pass.value());
+  }
+  return base::Error();
+}
+
+base::Error ParseInto(std::string_view raw, Url& u) {
+  for (unsigned char c : raw) {
+    if (IsCtl(c)) return base::Error("net/url: invalid control character in URL");
+  }
+  std::string_view rest = raw;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (std::isalpha(static_cast<unsigned char>(c))) continue;
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.') {
+      if (i == 0) break;
+      continue;
+    }
+    if (c == ':') {
+      if (i == 0) return base::Error("missing protocol scheme");
+      u.scheme = std::string(raw.substr(0, i));
+      for (char& ch : u.scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      rest = raw.substr(i + 1);
+    }
+    break;
+  }
+  if (size_t q = rest.find('?'); q != std::string_view::npos) {
+    u.raw_query = std::string(rest.substr(q + 1));
+    rest = rest.substr(0, q);
+  }
+  if (rest.empty() || rest[0] != '/') {
+    if (!u.scheme.empty()) {
+      u.opaque = std::string(rest);
+      return base::Error();
+    }
+    std::string_view segment = rest.substr(0, rest.find('/'));
+    if (segment.find(':') != std::string_view::npos) {
+      return base::Error("first path segment in URL cannot contain colon");
+    }
+  }
+  if ((!u.scheme.empty() || rest.substr(0, 3) != "///") && rest.substr(0, 2) == "//") {
+    std::string_view authority = rest.substr(2);
+    rest = {};
+    if (size_t slash = authority.find('/'); slash != std::string_view::npos) {
+      rest = authority.substr(slash);
+      authority = authority.substr(0, slash);
+    }
+    if (base::Error err = ParseAuthority(authority, u)) return err;
+  }
+  auto path = Unescape(rest, false);
+  if (!path.ok()) return path.error();
+  u.path = std::move(path.value());
+  u.raw_path = std::string(rest);
+  return base::Error();
+}
+
+}  // namespace
+
+base::Result<Url> ParseUrl(std::string_view raw) {
+  Url u;
+  std::string_view without_fragment = raw.substr(0, raw.find('#'));
+  if (base::Error err = ParseInto(without_fragment, u)) {
+    return base::Error("parse " + GoQuote(RedactRaw(raw)) + ": " + err.message());
+  }
+  return u;
+}
+
+std::string Url::Hostname() const {
+  std::string_view h = host;
+  if (!h.empty() && h[0] == '[') {
+    size_t end = h.find(']');
+    return std::string(h.substr(1, end == std::string_view::npos ? h.npos : end - 1));
+  }
+  return std::string(h.substr(0, h.rfind(':')));
+}
+
+std::string Url::Port() const {
+  std::string_view h = host;
+  size_t colon = h.rfind(':');
+  if (colon == std::string_view::npos) return "";
+  if (!h.empty() && h[0] == '[') {
+    size_t end = h.find(']');
+    if (end == std::string_view::npos || colon < end) return "";
+  }
+  return std::string(h.substr(colon + 1));
+}
+
+std::string Url::RequestUri() const {
+  std::string out = opaque.empty() ? raw_path : opaque;
+  if (out.empty()) out = "/";
+  if (!raw_query.empty()) out += "?" + raw_query;
+  return out;
+}
+
+std::string Url::Redacted() const {
+  std::string out;
+  if (!scheme.empty()) out += scheme + ":";
+  if (!opaque.empty()) {
+    out += opaque;
+  } else {
+    if (!scheme.empty() || !host.empty() || has_user) out += "//";
+    if (has_user) {
+      out += user;
+      if (has_password) out += ":xxxxx";
+      out += "@";
+    }
+    out += host;
+    out += raw_path;
+  }
+  if (!raw_query.empty()) out += "?" + raw_query;
+  return out;
+}
+
+base::Result<HostPort> SplitHostPort(std::string_view hostport) {
+  auto fail = [&](const char* why) {
+    return base::Error("address " + std::string(hostport) + ": " + why);
+  };
+  size_t i = hostport.rfind(':');
+  if (i == std::string_view::npos) return fail("missing port in address");
+  HostPort hp;
+  if (!hostport.empty() && hostport[0] == '[') {
+    size_t end = hostport.find(']');
+    if (end == std::string_view::npos) return fail("missing ']' in address");
+    if (end + 1 == hostport.size()) return fail("missing port in address");
+    if (end + 1 != i) {
+      return fail(hostport[end + 1] == ':' ? "too many colons in address"
+                                           : "missing port in address");
+    }
+    hp.host = std::string(hostport.substr(1, end - 1));
+    if (hostport.substr(end + 1).find('[') != std::string_view::npos) {
+      return fail("unexpected '[' in address");
+    }
+  } else {
+    hp.host = std::string(hostport.substr(0, i));
+    if (hp.host.find(':') != std::string::npos) return fail("too many colons in address");
+    if (hp.host.find('[') != std::string::npos) return fail("unexpected '[' in address");
+  }
+  if (hostport.substr(i + 1).find(']') != std::string_view::npos) {
+    return fail("unexpected ']' in address");
+  }
+  hp.port = std::string(hostport.substr(i + 1));
+  return hp;
+}
+
+std::string JoinHostPort(std::string_view host, std::string_view port) {
+  if (host.find(':') != std::string_view::npos) {
+    return "[" + std::string(host) + "]:" + std::string(port);
+  }
+  return std::string(host) + ":" + std::string(port);
+}
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace hv::net

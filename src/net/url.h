@@ -1,0 +1,53 @@
+#pragma once
+
+// URL parsing and host:port handling for the network layer, with the error texts the agent
+// shows for a bad proxy or destination.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace hv::net {
+
+struct Url {
+  std::string scheme;  // lower case; empty for a relative reference
+  std::string opaque;  // "scheme:opaque" forms without "//"
+  bool has_user = false;
+  std::string user;  // unescaped
+  bool has_password = false;
+  std::string password;   // unescaped
+  std::string host;       // host or host:port as written ("[::1]:80" keeps its brackets)
+  std::string path;       // unescaped
+  std::string raw_path;   // as written
+  std::string raw_query;  // without "?"
+
+  // The host without port and brackets.
+  std::string Hostname() const;
+  // The port text, empty when none.
+  std::string Port() const;
+  // Path and query as sent on a request line ("/" when the path is empty).
+  std::string RequestUri() const;
+  // The URL written back with the password replaced by "xxxxx": safe for logs and errors.
+  std::string Redacted() const;
+};
+
+// Parses an absolute URL or a relative reference. Errors read
+// `parse "<url with password hidden>": <reason>`.
+base::Result<Url> ParseUrl(std::string_view raw);
+
+struct HostPort {
+  std::string host;  // without brackets
+  std::string port;
+};
+
+// Splits "host:port", "[v6]:port"; errors as "address <a>: missing port in address" etc.
+base::Result<HostPort> SplitHostPort(std::string_view address);
+// "host:port", or "[host]:port" when host contains a colon.
+std::string JoinHostPort(std::string_view host, std::string_view port);
+
+// ASCII case-insensitive equality.
+bool EqualFold(std::string_view a, std::string_view b);
+
+}  // namespace hv::net

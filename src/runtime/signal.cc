@@ -1,0 +1,37 @@
+#include "runtime/signal.h"
+
+namespace hv::runtime {
+
+void Signal::Close() {
+  std::lock_guard<std::mutex> l(mu_);
+  if (closed_.load(std::memory_order_relaxed)) return;
+  closed_.store(true, std::memory_order_release);
+  cv_.notify_all();
+  waiters_.WakeAll();
+}
+
+void Signal::Wait() const {
+  if (Closed()) return;
+  std::unique_lock<std::mutex> l(mu_);
+  cv_.wait(l, [this] { return closed_.load(std::memory_order_relaxed); });
+}
+
+bool Signal::WaitUntil(std::chrono::steady_clock::time_point deadline) const {
+  if (Closed()) return true;
+  std::unique_lock<std::mutex> l(mu_);
+  return cv_.wait_until(l, deadline, [this] { return closed_.load(std::memory_order_relaxed); });
+}
+
+bool Signal::AddWaiter(internal::Waiter* w) const {
+  std::lock_guard<std::mutex> l(mu_);
+  if (closed_.load(std::memory_order_relaxed)) return false;
+  waiters_.Add(w);
+  return true;
+}
+
+void Signal::RemoveWaiter(internal::Waiter* w) const {
+  std::lock_guard<std::mutex> l(mu_);
+  waiters_.Remove(w);
+}
+
+}  // namespace hv::runtime

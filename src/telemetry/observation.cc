@@ -1,0 +1,81 @@
+#include "telemetry/observation.h"
+
+#include <cstring>
+
+namespace hv::telemetry {
+
+namespace {
+
+constexpr bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr bool IsNameByte(unsigned char c) {
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == '?';
+}
+
+inline uint64_t Load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline uint64_t Mix(uint64_t a, uint64_t b) {
+  const __uint128_t r = static_cast<__uint128_t>(a) * b;
+  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+
+constexpr uint64_t kK0 = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kK1 = 0xD6E8FEB86659FD93ull;
+constexpr uint64_t kK2 = 0xA0761D6478BD642Full;
+
+}  // namespace
+
+bool ValidMetricName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxMetricNameLength) return false;
+  if (!IsAsciiLetter(static_cast<unsigned char>(name[0]))) return false;
+  char prev = name[0];
+  for (size_t i = 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!IsNameByte(static_cast<unsigned char>(c))) return false;
+    if (c == '.' && prev == '.') return false;
+    prev = c;
+  }
+  return name.back() != '.';
+}
+
+// A multiply-fold hash over 8-byte words; its final multiply-fold spreads every input bit
+// over the whole result.
+uint64_t HashObservationKey(uint64_t host, std::string_view name) {
+  const char* p = name.data();
+  size_t n = name.size();
+  uint64_t h = Mix(host ^ kK0, kK1 ^ n);
+  while (n >= 16) {
+    h = Mix(Load64(p) ^ kK1, Load64(p + 8) ^ h);
+    p += 16;
+    n -= 16;
+  }
+  uint64_t a = 0;
+  uint64_t b = 0;
+  if (n >= 8) {
+    a = Load64(p);
+    b = Load64(p + n - 8);
+  } else if (n > 0) {
+    // 1 to 7 bytes: the first, middle and last byte plus up to 4-byte words at both ends.
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    if (n >= 4) {
+      uint32_t lo;
+      uint32_t hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      a = lo;
+      b = hi;
+    } else {
+      a = (uint64_t{u[0]} << 16) | (uint64_t{u[n >> 1]} << 8) | u[n - 1];
+    }
+  }
+  h = Mix(a ^ kK2, b ^ h);
+  return Mix(h ^ kK0, kK2);
+}
+
+}  // namespace hv::telemetry

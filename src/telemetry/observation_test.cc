@@ -1,0 +1,117 @@
+#include "telemetry/observation.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/unordered/unordered_flat_map.hpp>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace hv::telemetry {
+namespace {
+
+TEST(ValidMetricNameTest, Table) {
+  struct Case {
+    std::string name;
+    bool valid;
+  } cases[] = {
+      {"a", true},
+      {"a.b", true},
+      {"a.b.c", true},
+      {"a?b", true},
+      {"a-b_c?d.e9", true},
+      {"Z9", true},
+      {std::string(255, 'x'), true},
+      {"", false},
+      {std::string(256, 'x'), false},
+      {"9a", false},
+      {".a", false},
+      {"_a", false},
+      {"a..b", false},
+      {"a.", false},
+      {"a.b.", false},
+      {"a b", false},
+      {"a/b", false},
+      {"a:b", false},
+      {"a\tb", false},
+      {std::string("a\0b", 3), false},
+      {"\xc3\xa9t\xc3\xa9", false},  // starts with a non-ASCII letter
+      {"caf\xc3\xa9", false},        // non-ASCII later on
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValidMetricName(c.name), c.valid) << "name=\"" << c.name << "\"";
+  }
+}
+
+TEST(ObservationTest, Accessors) {
+  const Observation o{7, "cpu", 2.5, kGauge, Ts(120), 0};
+  EXPECT_EQ(o.GetObservationKey(), (ObservationKey{7, "cpu"}));
+  const Specimen s = o.GetSpecimen();
+  EXPECT_EQ(s.Name, "cpu");
+  EXPECT_EQ(s.Value, 2.5);
+  EXPECT_EQ(s.Type, 'g');
+  const DataPoint p = o.GetDataPoint();
+  EXPECT_EQ(p.Value, 2.5);
+  EXPECT_EQ(p.Timestamp, Ts(120));
+
+  const ObservationView v(o);
+  const Observation back = v.ToObservation();
+  EXPECT_EQ(back.Host, 7u);
+  EXPECT_EQ(back.Name, "cpu");
+  EXPECT_EQ(back.Type, 'g');
+  EXPECT_EQ(back.Timestamp, Ts(120));
+}
+
+TEST(ObservationKeyTest, HashAgreesBetweenKeyAndView) {
+  const std::string names[] = {"",
+                               "a",
+                               "ab",
+                               "abc",
+                               "abcd",
+                               "abcdefg",
+                               "abcdefgh",
+                               "abcdefghijklmno",
+                               "app.req",
+                               std::string(16, 'q'),
+                               std::string(100, 'z')};
+  const ObservationKeyHash hash;
+  for (const std::string& n : names) {
+    for (uint64_t host : {uint64_t{0}, uint64_t{7}, ~uint64_t{0}}) {
+      EXPECT_EQ(hash(ObservationKey{host, n}), hash(ObservationKeyView{host, n}));
+    }
+  }
+}
+
+TEST(ObservationKeyTest, HashSeparatesHostsAndNames) {
+  // Keys that differ by host, by one byte, or by length hash apart.
+  std::unordered_set<size_t> hashes;
+  const ObservationKeyHash hash;
+  size_t keys = 0;
+  for (uint64_t host = 0; host < 50; ++host) {
+    for (const char* n : {"a", "b", "ab", "ba", "a.b.c", "a.b.d", "aaaaaaaaaaaaaaaa",
+                          "aaaaaaaaaaaaaaab", "aaaaaaaaaaaaaaaaa"}) {
+      hashes.insert(hash(ObservationKey{host, n}));
+      ++keys;
+    }
+  }
+  EXPECT_EQ(hashes.size(), keys);
+}
+
+TEST(ObservationKeyTest, HeterogeneousLookup) {
+  boost::unordered_flat_map<ObservationKey, int, ObservationKeyHash, ObservationKeyEqual> flat;
+  std::unordered_map<ObservationKey, int, ObservationKeyHash, ObservationKeyEqual> node;
+  flat.emplace(ObservationKey{1, "app.requests"}, 10);
+  node.emplace(ObservationKey{1, "app.requests"}, 10);
+
+  const char buffer[] = "xxapp.requestsyy";
+  const std::string_view name(buffer + 2, 12);
+  for (const auto& [key, found] :
+       {std::pair{ObservationKeyView{1, name}, true}, std::pair{ObservationKeyView{2, name}, false},
+        std::pair{ObservationKeyView{1, "app.request"}, false}}) {
+    EXPECT_EQ(flat.find(key) != flat.end(), found) << key.Host << " " << key.Name;
+    EXPECT_EQ(node.find(key) != node.end(), found) << key.Host << " " << key.Name;
+  }
+}
+
+}  // namespace
+}  // namespace hv::telemetry

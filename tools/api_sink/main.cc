@@ -1,0 +1,371 @@
+// hv-api-sink: a local stand-in for the monitoring API. It serves the endpoints the agent calls
+// (check-in, events, configuration fetch and report, metrics upload plain and gzip, profiles,
+// ping) over HTTP, or HTTPS when a certificate and key are given, on 127.0.0.1; answers with
+// configurable status codes, redirects and delays; and records every request as one JSON line.
+//
+//   hv-api-sink [--port N] [--cert FILE --key FILE] [--record FILE] [--config FILE]
+//               [--token-file FILE] [--status PATTERN=CODE]... [--delay PATTERN=DURATION]...
+//               [--redirect PATTERN=URL]...
+//
+// The first line on standard output is the bound port. PATTERN is matched (shell wildcards,
+// '*' also crossing '/') against the request path with its "/api/v2" prefix removed, e.g.
+// "/metrics/series" or "/hosts/*/agents/*/checkin". DURATION is a number with a unit: ns, us,
+// ms, s, m, h ("2s", "250ms", "1.5s"). With --token-file, a request whose Authorization is not
+// "Bearer <token>" is answered 401 (the plain ping excepted). The Authorization value is never
+// recorded in the clear.
+
+#include <fnmatch.h>
+#include <zlib.h>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/json.hpp>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/json_writer.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+
+constexpr size_t kMaxBody = 64 << 20;  // also the limit of a gunzipped body
+
+template <typename T>
+struct Rule {
+  std::string pattern;
+  T value;
+};
+
+struct Settings {
+  int port = 0;
+  std::string cert, key, record, config_json = "{}";
+  std::optional<std::string> token;
+  std::vector<Rule<int>> statuses;
+  std::vector<Rule<std::chrono::nanoseconds>> delays;
+  std::vector<Rule<std::string>> redirects;
+};
+
+Settings settings;
+std::mutex record_mu;
+std::FILE* record_file = nullptr;
+
+[[noreturn]] void Usage(const std::string& why) {
+  std::cerr << "hv-api-sink: " << why << "\n";
+  std::exit(2);
+}
+
+bool ParseDuration(std::string_view s, std::chrono::nanoseconds* out) {
+  static const std::pair<const char*, double> kUnits[] = {{"ns", 1},  {"us", 1e3}, {"ms", 1e6},
+                                                          {"s", 1e9}, {"m", 60e9}, {"h", 3600e9}};
+  size_t digits = 0;
+  while (digits < s.size() &&
+         (std::isdigit(static_cast<unsigned char>(s[digits])) || s[digits] == '.')) {
+    ++digits;
+  }
+  if (digits == 0) return false;
+  double n = 0;
+  try {
+    n = std::stod(std::string(s.substr(0, digits)));
+  } catch (...) {
+    return false;
+  }
+  std::string_view unit = s.substr(digits);
+  for (const auto& [name, scale] : kUnits) {
+    if (unit == name) {
+      *out = std::chrono::nanoseconds(static_cast<int64_t>(n * scale));
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Usage("cannot read " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void ParseArgs(int argc, char** argv) {
+  auto split = [](const std::string& arg, std::string* pat, std::string* val) {
+    size_t eq = arg.rfind('=');
+    if (eq == std::string::npos || eq == 0) Usage("expected PATTERN=VALUE, got " + arg);
+    *pat = arg.substr(0, eq);
+    *val = arg.substr(eq + 1);
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string flag = argv[i];
+    if (flag == "--help" || flag == "-h") Usage("see the header of tools/api_sink/main.cc");
+    if (i + 1 >= argc) Usage("missing value for " + flag);
+    std::string v = argv[++i], pat, val;
+    if (flag == "--port") {
+      settings.port = std::atoi(v.c_str());
+    } else if (flag == "--cert") {
+      settings.cert = v;
+    } else if (flag == "--key") {
+      settings.key = v;
+    } else if (flag == "--record") {
+      settings.record = v;
+    } else if (flag == "--config") {
+      settings.config_json = ReadFile(v);
+      boost::system::error_code ec;
+      boost::json::value cfg = boost::json::parse(settings.config_json, ec);
+      if (ec || !cfg.is_object()) Usage("--config " + v + ": not a JSON object");
+    } else if (flag == "--token-file") {
+      std::string t = ReadFile(v);
+      while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+      settings.token = t;
+    } else if (flag == "--status") {
+      split(v, &pat, &val);
+      int code = std::atoi(val.c_str());
+      if (code < 100 || code > 999) Usage("bad status code " + val);
+      settings.statuses.push_back({pat, code});
+    } else if (flag == "--delay") {
+      split(v, &pat, &val);
+      std::chrono::nanoseconds d;
+      if (!ParseDuration(val, &d)) Usage("bad duration " + val);
+      settings.delays.push_back({pat, d});
+    } else if (flag == "--redirect") {
+      split(v, &pat, &val);
+      settings.redirects.push_back({pat, val});
+    } else {
+      Usage("unknown flag " + flag);
+    }
+  }
+  if (settings.cert.empty() != settings.key.empty()) Usage("--cert and --key go together");
+}
+
+template <typename T>
+const T* Match(const std::vector<Rule<T>>& rules, const std::string& path) {
+  for (const Rule<T>& r : rules) {
+    if (fnmatch(r.pattern.c_str(), path.c_str(), 0) == 0) return &r.value;
+  }
+  return nullptr;
+}
+
+bool Gunzip(const std::string& in, std::string* out) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 15 + 16) != Z_OK) return false;
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  zs.avail_in = static_cast<uInt>(in.size());
+  char buf[65536];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    zs.next_out = reinterpret_cast<Bytef*>(buf);
+    zs.avail_out = sizeof buf;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    out->append(buf, sizeof buf - zs.avail_out);
+    if (out->size() > kMaxBody) rc = Z_MEM_ERROR;
+    if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) rc = Z_DATA_ERROR;  // truncated
+  }
+  inflateEnd(&zs);
+  return rc == Z_STREAM_END;
+}
+
+struct Answer {
+  int status = 200;
+  std::string body = "{}";
+  std::string location;
+  std::chrono::nanoseconds delay{0};
+};
+
+// The normal answer of an endpoint; 404 for anything the agent does not call.
+Answer Route(const std::string& method, const std::string& path) {
+  auto is = [&](const char* m, const char* pattern) {
+    return method == m && fnmatch(pattern, path.c_str(), FNM_PATHNAME) == 0;
+  };
+  Answer a;
+  if (is("HEAD", "/ping") || is("GET", "/ping")) {
+    a.body.clear();
+  } else if (is("GET", "/hosts/*/agents/*/config") ||
+             is("GET", "/hosts/*/agents/*/config/current")) {
+    a.body = settings.config_json;
+  } else if (is("POST", "/hosts/*/agents/*/checkin") || is("POST", "/events") ||
+             is("PUT", "/hosts/*/agents/*/config/current") || is("POST", "/metrics/series") ||
+             is("POST", "/hosts/*/agents/*/profiles/*")) {
+    // {} as set above
+  } else {
+    a.status = 404;
+    a.body = R"({"error":"no such endpoint"})";
+  }
+  return a;
+}
+
+std::string MaskAuthorization(std::string_view v) {
+  return v.substr(0, 7) == "Bearer " ? "Bearer ***" : "***";
+}
+
+// One request: decode, record, pick the answer.
+Answer Handle(const http::request<http::string_body>& req) {
+  std::string target(req.target());
+  size_t q = target.find('?');
+  std::string path = target.substr(0, q);
+  std::string query = q == std::string::npos ? "" : target.substr(q + 1);
+  std::string rel = path.rfind("/api/v2", 0) == 0 ? path.substr(7) : path;
+  std::string method(req.method_string());
+
+  Answer a = Route(method, rel);
+  std::string body = req.body();
+  std::string body_error;
+  if (beast::iequals(req[http::field::content_encoding], "gzip")) {
+    std::string plain;
+    if (Gunzip(req.body(), &plain)) {
+      body = std::move(plain);
+    } else {
+      body_error = "body is not valid gzip";
+      a = Answer{400, R"({"error":"bad gzip body"})", "", {}};
+    }
+  }
+  std::string auth = "unchecked";
+  // The plain ping is the one call that needs no token.
+  bool open_call = rel == "/ping" && query.find("auth=1") == std::string::npos;
+  if (settings.token && !open_call) {
+    bool ok = req[http::field::authorization] == "Bearer " + *settings.token;
+    auth = ok ? "ok" : "bad";
+    if (!ok) a = Answer{401, R"({"error":"unauthorized"})", "", {}};
+  }
+  if (const int* s = Match(settings.statuses, rel)) a.status = *s;
+  if (const std::string* loc = Match(settings.redirects, rel)) {
+    a.status = 302;
+    a.location = *loc;
+  }
+  if (const auto* d = Match(settings.delays, rel)) a.delay = *d;
+
+  if (record_file != nullptr) {
+    hv::api::JsonWriter w;
+    w.BeginObject();
+    w.Key("time_ms");
+    w.Int(std::chrono::duration_cast<std::chrono::milliseconds>(
+              std::chrono::system_clock::now().time_since_epoch())
+              .count());
+    w.Key("method");
+    w.String(method);
+    w.Key("path");
+    w.String(path);
+    w.Key("query");
+    w.String(query);
+    w.Key("headers");
+    w.BeginArray();
+    for (const auto& f : req) {
+      w.BeginArray();
+      w.String(f.name_string());
+      w.String(f.name() == http::field::authorization ? MaskAuthorization(f.value())
+                                                      : std::string_view(f.value()));
+      w.EndArray();
+    }
+    w.EndArray();
+    w.Key("auth");
+    w.String(auth);
+    w.Key("body");
+    w.String(body);
+    if (!body_error.empty()) {
+      w.Key("body_error");
+      w.String(body_error);
+    }
+    w.Key("status");
+    w.Int(a.status);
+    w.EndObject();
+    std::string line = w.Take() + "\n";
+    std::lock_guard<std::mutex> lock(record_mu);
+    std::fwrite(line.data(), 1, line.size(), record_file);
+    std::fflush(record_file);
+  }
+  return a;
+}
+
+template <typename Stream>
+void Session(Stream& stream) {
+  beast::flat_buffer buf;
+  for (;;) {
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(kMaxBody);
+    beast::error_code ec;
+    http::read(stream, buf, parser, ec);
+    if (ec) return;
+    const auto& req = parser.get();
+    Answer a = Handle(req);
+    if (a.delay.count() > 0) std::this_thread::sleep_for(a.delay);
+
+    http::response<http::string_body> res;
+    res.version(11);
+    res.result(static_cast<unsigned>(a.status));
+    res.set(http::field::server, "hv-api-sink");
+    if (!a.location.empty()) res.set(http::field::location, a.location);
+    if (!a.body.empty()) res.set(http::field::content_type, "application/json");
+    res.keep_alive(req.keep_alive());
+    if (req.method() == http::verb::head) {
+      res.content_length(a.body.size());
+    } else {
+      res.body() = a.body;
+      res.prepare_payload();
+    }
+    if (req.method() == http::verb::head) {
+      http::response_serializer<http::string_body> sr(res);
+      http::write_header(stream, sr, ec);
+    } else {
+      http::write(stream, res, ec);
+    }
+    if (ec || !req.keep_alive()) return;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ParseArgs(argc, argv);
+  if (!settings.record.empty()) {
+    record_file = std::fopen(settings.record.c_str(), "a");
+    if (record_file == nullptr) Usage("cannot open " + settings.record);
+  }
+  std::optional<ssl::context> tls;
+  if (!settings.cert.empty()) {
+    tls.emplace(ssl::context::tls_server);
+    boost::system::error_code ec;
+    tls->use_certificate_chain_file(settings.cert, ec);
+    if (!ec) tls->use_private_key_file(settings.key, ssl::context::pem, ec);
+    if (ec) Usage("TLS set-up: " + ec.message());
+  }
+
+  asio::io_context io;
+  tcp::acceptor acceptor(io);
+  boost::system::error_code ec;
+  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(settings.port));
+  acceptor.open(ep.protocol(), ec);
+  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(ep, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) Usage("listen on 127.0.0.1:" + std::to_string(settings.port) + ": " + ec.message());
+  std::cout << acceptor.local_endpoint().port() << std::endl;
+
+  for (;;) {
+    tcp::socket sock(io);
+    acceptor.accept(sock, ec);
+    if (ec) continue;
+    std::thread([s = std::move(sock), &tls]() mutable {
+      if (tls) {
+        ssl::stream<tcp::socket> stream(std::move(s), *tls);
+        beast::error_code hec;
+        stream.handshake(ssl::stream_base::server, hec);
+        if (!hec) Session(stream);
+      } else {
+        Session(s);
+      }
+    }).detach();
+  }
+}
