@@ -91,16 +91,16 @@ class Pki {
  private:
   bool MakeCa(const std::string& name) {
     return Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-               "-days 1 -subj /CN=hv-" + name + " -keyout " + Path(name + ".key") + " -out " +
-               Path(name + ".pem")) == 0;
+               "-days 1 -subj /CN=hv-" +
+               name + " -keyout " + Path(name + ".key") + " -out " + Path(name + ".pem")) == 0;
   }
   bool MakeCert(const std::string& name, const std::string& ca, const std::string& san) {
     std::ofstream(Path(name + ".ext")) << "subjectAltName=" << san
                                        << "\nbasicConstraints=CA:FALSE\n"
                                           "extendedKeyUsage=serverAuth\n";
     return Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-               "-subj /CN=" + name + " -keyout " + Path(name + ".key") + " -out " +
-               Path(name + ".csr")) == 0 &&
+               "-subj /CN=" +
+               name + " -keyout " + Path(name + ".key") + " -out " + Path(name + ".csr")) == 0 &&
            Run("openssl x509 -req -days 1 -in " + Path(name + ".csr") + " -CA " +
                Path(ca + ".pem") + " -CAkey " + Path(ca + ".key") + " -CAcreateserial -out " +
                Path(name + ".pem") + " -extfile " + Path(name + ".ext")) == 0;
@@ -194,7 +194,9 @@ TEST_F(NetPeersTest, VerifiesTheServerAgainstTheRoots) {
     SCOPED_TRACE(c.name);
     TlsOrigin origin(*pki_, c.cert);
     Transport t(TransportOptions{});
-    if (c.builtin_roots) ASSERT_FALSE(t.UseRoots(BuiltinRootsPem()));
+    if (c.builtin_roots) {
+      ASSERT_FALSE(t.UseRoots(BuiltinRootsPem()));
+    }
     std::string url = "https://" + c.host + ":" + std::to_string(origin.port()) + "/";
     auto resp = Get(t, url);
     if (c.want_error.empty()) {
@@ -211,8 +213,8 @@ TEST_F(NetPeersTest, SocksWithUserAndPassword) {
   const std::string bin = "/usr/bin/microsocks";
   if (!HaveBinary(bin)) GTEST_SKIP() << bin << " is not installed";
   int port = FreePort();
-  Child socks({bin, "-i", "127.0.0.1", "-p", std::to_string(port), "-u", "hvuser", "-P",
-               "hvsecret"});
+  Child socks(
+      {bin, "-i", "127.0.0.1", "-p", std::to_string(port), "-u", "hvuser", "-P", "hvsecret"});
   ASSERT_TRUE(WaitListening(port));
   std::string proxy = "127.0.0.1:" + std::to_string(port);
   TlsOrigin origin(*pki_, "good");
@@ -270,10 +272,10 @@ TEST_F(NetPeersTest, HttpProxyTunnelsHttpsAndForwardsHttp) {
   ASSERT_TRUE(tunnelled.ok()) << tunnelled.error().message();
   EXPECT_EQ(tunnelled->body, "secure");
 
-  auto forwarded = RoundTrip({"GET", "http://" + plain.Address() + "/f", {}, ""},
-                             std::chrono::seconds(20));
+  auto forwarded =
+      RoundTrip({"GET", "http://" + plain.Address() + "/f", {}, ""}, std::chrono::seconds(20));
   ASSERT_TRUE(forwarded.ok()) << forwarded.error().message();
-  EXPECT_NE(forwarded->body.find("Via: 1.1 tinyproxy"), std::string::npos) << forwarded->body;
+  EXPECT_NE(forwarded->body.find("(tinyproxy/"), std::string::npos) << forwarded->body;
 
   // The proxy only tunnels to the origin's port: a tunnel elsewhere is refused by it.
   std::string elsewhere = "https://localhost:" + std::to_string(plain.port()) + "/";

@@ -99,9 +99,9 @@ std::string CurrentStack() {
     if (info.dli_fname != nullptr) {
       out += "\n\t";
       out += info.dli_fname;
-      std::snprintf(buf, sizeof(buf), " +0x%zx\n",
-                    static_cast<size_t>(static_cast<char*>(frames[i]) -
-                                        static_cast<char*>(info.dli_fbase)));
+      std::snprintf(
+          buf, sizeof(buf), " +0x%zx\n",
+          static_cast<size_t>(static_cast<char*>(frames[i]) - static_cast<char*>(info.dli_fbase)));
     } else {
       std::snprintf(buf, sizeof(buf), "\n\t%p\n", frames[i]);
     }

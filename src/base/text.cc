@@ -124,8 +124,8 @@ bool IsPrint(char32_t r) {
   if (r >= 0x2060 && r <= 0x206F) return false;
   if (r >= 0xD800 && r <= 0xF8FF) return false;  // surrogates, private use
   if (r >= 0xFFF9 && r <= 0xFFFB) return false;
-  if ((r & 0xFFFE) == 0xFFFE) return false;       // non-characters U+xFFFE, U+xFFFF
-  if (r >= 0xFDD0 && r <= 0xFDEF) return false;   // non-characters
+  if ((r & 0xFFFE) == 0xFFFE) return false;      // non-characters U+xFFFE, U+xFFFF
+  if (r >= 0xFDD0 && r <= 0xFDEF) return false;  // non-characters
   if (r >= 0x1D173 && r <= 0x1D17A) return false;
   if (r >= 0xE0020 && r <= 0xE007F) return false;
   if (r >= 0xF0000) return false;  // private use planes
@@ -148,14 +148,29 @@ void AppendEscapedRune(std::string& out, char32_t r, char quote, bool ascii_only
     return;
   }
   switch (r) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
-    default: break;
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
+    default:
+      break;
   }
   if (r < ' ' || r == 0x7F) {
     out += "\\x";
@@ -221,8 +236,8 @@ Decimal ShortestDecimal(double v, int bit_size) {
   std::to_chars_result res;
   v = std::fabs(v);
   if (bit_size == 32) {
-    res = std::to_chars(buf, buf + sizeof(buf), static_cast<float>(v),
-                        std::chars_format::scientific);
+    res =
+        std::to_chars(buf, buf + sizeof(buf), static_cast<float>(v), std::chars_format::scientific);
   } else {
     res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::scientific);
   }
@@ -689,7 +704,15 @@ bool IsStringVerb(char32_t verb) {
 }
 bool IsIntVerb(char32_t verb) {
   switch (verb) {
-    case 'v': case 'd': case 'b': case 'o': case 'O': case 'x': case 'X': case 'c': case 'q':
+    case 'v':
+    case 'd':
+    case 'b':
+    case 'o':
+    case 'O':
+    case 'x':
+    case 'X':
+    case 'c':
+    case 'q':
     case 'U':
       return true;
     default:
@@ -698,7 +721,13 @@ bool IsIntVerb(char32_t verb) {
 }
 bool IsFloatVerb(char32_t verb) {
   switch (verb) {
-    case 'v': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G':
+    case 'v':
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
       return true;
     default:
       return false;
@@ -707,15 +736,33 @@ bool IsFloatVerb(char32_t verb) {
 
 void Printer::AppendTypeName(const Arg& a) {
   switch (a.kind()) {
-    case Arg::Kind::kString: out_ += "string"; return;
-    case Arg::Kind::kChar: out_ += "uint8"; return;
-    case Arg::Kind::kBool: out_ += "bool"; return;
-    case Arg::Kind::kInt: out_ += "int"; return;
-    case Arg::Kind::kUint: out_ += "uint"; return;
-    case Arg::Kind::kFloat64: out_ += "float64"; return;
-    case Arg::Kind::kFloat32: out_ += "float32"; return;
-    case Arg::Kind::kDuration: out_ += "time.Duration"; return;
-    case Arg::Kind::kStringer: out_ += "stringer"; return;
+    case Arg::Kind::kString:
+      out_ += "string";
+      return;
+    case Arg::Kind::kChar:
+      out_ += "uint8";
+      return;
+    case Arg::Kind::kBool:
+      out_ += "bool";
+      return;
+    case Arg::Kind::kInt:
+      out_ += "int";
+      return;
+    case Arg::Kind::kUint:
+      out_ += "uint";
+      return;
+    case Arg::Kind::kFloat64:
+      out_ += "float64";
+      return;
+    case Arg::Kind::kFloat32:
+      out_ += "float32";
+      return;
+    case Arg::Kind::kDuration:
+      out_ += "time.Duration";
+      return;
+    case Arg::Kind::kStringer:
+      out_ += "stringer";
+      return;
   }
 }
 

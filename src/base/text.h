@@ -62,28 +62,28 @@ class Arg {
     kStringer,  // obj_ + stringer_
   };
 
-  Arg(std::string_view s) : kind_(Kind::kString), text_(s) {}  // NOLINT: implicit by design
+  Arg(std::string_view s) : kind_(Kind::kString), text_(s) {}    // NOLINT: implicit by design
   Arg(const std::string& s) : kind_(Kind::kString), text_(s) {}  // NOLINT
-  Arg(const char* s)                                              // NOLINT
+  Arg(const char* s)                                             // NOLINT
       : kind_(Kind::kString), text_(s != nullptr ? std::string_view(s) : "<nil>") {}
-  Arg(char* s) : Arg(static_cast<const char*>(s)) {}  // NOLINT
-  Arg(char c) : kind_(Kind::kChar), int_(static_cast<unsigned char>(c)) {}  // NOLINT
-  Arg(bool b) : kind_(Kind::kBool), int_(b ? 1 : 0) {}                      // NOLINT
-  Arg(double v) : kind_(Kind::kFloat64), float_(v) {}                       // NOLINT
-  Arg(float v) : kind_(Kind::kFloat32), float_(v) {}                        // NOLINT
+  Arg(char* s) : Arg(static_cast<const char*>(s)) {}                             // NOLINT
+  Arg(char c) : kind_(Kind::kChar), int_(static_cast<unsigned char>(c)) {}       // NOLINT
+  Arg(bool b) : kind_(Kind::kBool), int_(b ? 1 : 0) {}                           // NOLINT
+  Arg(double v) : kind_(Kind::kFloat64), float_(v) {}                            // NOLINT
+  Arg(float v) : kind_(Kind::kFloat32), float_(v) {}                             // NOLINT
   Arg(long double v) : kind_(Kind::kFloat64), float_(static_cast<double>(v)) {}  // NOLINT
 
   template <std::signed_integral I>
-    requires(!std::same_as<I, char> && !std::same_as<I, bool>)
-  Arg(I v) : kind_(Kind::kInt), int_(static_cast<int64_t>(v)) {}  // NOLINT
+  requires(!std::same_as<I, char> && !std::same_as<I, bool>) Arg(I v)
+      : kind_(Kind::kInt), int_(static_cast<int64_t>(v)) {}  // NOLINT
 
   template <std::unsigned_integral U>
-    requires(!std::same_as<U, char> && !std::same_as<U, bool>)
-  Arg(U v) : kind_(Kind::kUint), uint_(static_cast<uint64_t>(v)) {}  // NOLINT
+  requires(!std::same_as<U, char> && !std::same_as<U, bool>) Arg(U v)
+      : kind_(Kind::kUint), uint_(static_cast<uint64_t>(v)) {}  // NOLINT
 
   template <typename E>
-    requires std::is_enum_v<E> && (!HasStringMethod<E>)
-  Arg(E v) : Arg(static_cast<std::underlying_type_t<E>>(v)) {}  // NOLINT
+  requires std::is_enum_v<E> &&(!HasStringMethod<E>)Arg(E v)
+      : Arg(static_cast<std::underlying_type_t<E>>(v)) {}  // NOLINT
 
   template <typename Rep, typename Period>
   Arg(std::chrono::duration<Rep, Period> d)  // NOLINT
@@ -91,11 +91,11 @@ class Arg {
         int_(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) {}
 
   template <HasStringMethod S>
-    requires(!std::convertible_to<const S&, std::string_view>)
-  Arg(const S& s)  // NOLINT
-      : kind_(Kind::kStringer), obj_(&s), stringer_([](const void* p) -> std::string {
-          return static_cast<const S*>(p)->String();
-        }) {}
+  requires(!std::convertible_to<const S&, std::string_view>) Arg(const S& s)  // NOLINT
+      : kind_(Kind::kStringer),
+        obj_(&s),
+        stringer_([](const void* p) -> std::string { return static_cast<const S*>(p)->String(); }) {
+  }
 
   Kind kind() const { return kind_; }
   // True for the operands that Sprint treats as strings (no space added next to them).

@@ -123,27 +123,18 @@ TEST(FormatFloatTest, FormatAndPrecision) {
     const char* want;
   };
   const Case cases[] = {
-      {1.5, 'f', -1, "1.5"},
-      {1e6, 'f', -1, "1000000"},
-      {1e-7, 'f', -1, "0.0000001"},
-      {123.456, 'f', -1, "123.456"},
-      {3.14159, 'f', 2, "3.14"},
-      {2.5, 'f', 0, "2"},  // round half to even on the exact value
-      {0.125, 'f', 2, "0.12"},
-      {1234.5678, 'e', 3, "1.235e+03"},
-      {1e6, 'e', -1, "1e+06"},
-      {123456, 'e', -1, "1.23456e+05"},
-      {1e6, 'E', -1, "1E+06"},
-      {0.000123, 'g', 2, "0.00012"},
-      {1234.5678, 'g', 3, "1.23e+03"},
-      {100, 'g', 3, "100"},
-      {1e6, 'G', -1, "1E+06"},
-      {std::numeric_limits<double>::infinity(), 'f', 2, "+Inf"},
+      {1.5, 'f', -1, "1.5"},           {1e6, 'f', -1, "1000000"},
+      {1e-7, 'f', -1, "0.0000001"},    {123.456, 'f', -1, "123.456"},
+      {3.14159, 'f', 2, "3.14"},       {2.5, 'f', 0, "2"},  // round half to even on the exact value
+      {0.125, 'f', 2, "0.12"},         {1234.5678, 'e', 3, "1.235e+03"},
+      {1e6, 'e', -1, "1e+06"},         {123456, 'e', -1, "1.23456e+05"},
+      {1e6, 'E', -1, "1E+06"},         {0.000123, 'g', 2, "0.00012"},
+      {1234.5678, 'g', 3, "1.23e+03"}, {100, 'g', 3, "100"},
+      {1e6, 'G', -1, "1E+06"},         {std::numeric_limits<double>::infinity(), 'f', 2, "+Inf"},
       {std::nan(""), 'e', -1, "NaN"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatFloat(c.v, c.fmt, c.prec), c.want)
-        << c.v << " " << c.fmt << " " << c.prec;
+    EXPECT_EQ(FormatFloat(c.v, c.fmt, c.prec), c.want) << c.v << " " << c.fmt << " " << c.prec;
   }
 }
 
@@ -159,18 +150,18 @@ TEST(QuoteTest, Escapes) {
       {"it's", R"("it's")"},
       {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
       {std::string("\x00\x01\x1f\x7f", 4), R"("\x00\x01\x1f\x7f")"},
-      {"h\xC3\xA9llo", "\"h\xC3\xA9llo\""},                // é kept
+      {"h\xC3\xA9llo", "\"h\xC3\xA9llo\""},                          // é kept
       {"\xE6\x97\xA5\xE6\x9C\xAC", "\"\xE6\x97\xA5\xE6\x9C\xAC\""},  // 日本 kept
-      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},        // emoji kept
-      {"\xFF", R"("\xff")"},                               // invalid byte
-      {"a\xC3", R"("a\xc3")"},                             // truncated sequence
-      {"\xC0\xAF", R"("\xc0\xaf")"},                       // overlong form
-      {"\xED\xA0\x80", R"("\xed\xa0\x80")"},               // surrogate
-      {"\xC2\x85", R"("\u0085")"},                         // C1 control
-      {"\xC2\xA0", R"("\u00a0")"},                         // no-break space
-      {"\xE2\x80\xA8", R"("\u2028")"},                     // line separator
-      {"\xEF\xBB\xBF", R"("\ufeff")"},                     // byte order mark
-      {"\xF3\xB0\x80\x80", R"("\U000f0000")"},             // private use plane
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},                  // emoji kept
+      {"\xFF", R"("\xff")"},                                         // invalid byte
+      {"a\xC3", R"("a\xc3")"},                                       // truncated sequence
+      {"\xC0\xAF", R"("\xc0\xaf")"},                                 // overlong form
+      {"\xED\xA0\x80", R"("\xed\xa0\x80")"},                         // surrogate
+      {"\xC2\x85", R"("\u0085")"},                                   // C1 control
+      {"\xC2\xA0", R"("\u00a0")"},                                   // no-break space
+      {"\xE2\x80\xA8", R"("\u2028")"},                               // line separator
+      {"\xEF\xBB\xBF", R"("\ufeff")"},                               // byte order mark
+      {"\xF3\xB0\x80\x80", R"("\U000f0000")"},                       // private use plane
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Quote(c.in), c.want) << c.want;

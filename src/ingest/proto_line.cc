@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "ingest/number.h"
+#include "ingest/text_scan.h"
 
 namespace hv::ingest {
 
@@ -67,7 +67,7 @@ base::Result<telemetry::ObservationView> DecodeProtoLineView(std::string_view li
         }
         [[fallthrough]];
       case Stage::kName:
-        if (!telemetry::ValidMetricName(f)) {
+        if (!LegalMetricName(f)) {
           return FieldError("field isn't a legal metric name: ", f);
         }
         o.Name = f;

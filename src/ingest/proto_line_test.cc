@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ingest/number.h"
+#include "ingest/text_scan.h"
 
 namespace hv::ingest {
 namespace {

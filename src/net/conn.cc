@@ -105,8 +105,7 @@ Deadline FromNs(int64_t ns) { return Deadline(Deadline::duration(ns)); }
 
 class TcpConn : public Conn {
  public:
-  explicit TcpConn(int fd)
-      : fd_(fd), local_(PeerText(fd, true)), remote_(PeerText(fd, false)) {}
+  explicit TcpConn(int fd) : fd_(fd), local_(PeerText(fd, true)), remote_(PeerText(fd, false)) {}
   ~TcpConn() override { Close(); }
 
   base::Result<size_t> Read(char* buf, size_t n) override {
@@ -201,8 +200,7 @@ class TcpConn : public Conn {
 // One connect attempt on a resolved address.
 base::Result<int> ConnectOne(const addrinfo* ai, Deadline deadline, const Interrupt* intr) {
   std::string where = "dial tcp " + SockAddrText(ai->ai_addr);
-  int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                    ai->ai_protocol);
+  int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
   if (fd < 0) return base::Error(where + ": socket: " + ErrnoText(errno));
   if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) return fd;
   if (errno != EINPROGRESS) {
@@ -233,8 +231,8 @@ base::Result<int> ConnectOne(const addrinfo* ai, Deadline deadline, const Interr
 
 std::mutex direct_mu;
 std::shared_ptr<Dialer>& DirectSlot() {
-  static std::shared_ptr<Dialer> direct = std::make_shared<TcpDialer>(
-      std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
+  static std::shared_ptr<Dialer> direct =
+      std::make_shared<TcpDialer>(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
   return direct;
 }
 
@@ -299,8 +297,8 @@ base::Result<std::unique_ptr<Conn>> TcpDialer::DialWith(std::string_view network
   }
   Deadline deadline{};
   if (connect_timeout_.count() > 0) {
-    deadline = SteadyClock::now() +
-               std::chrono::duration_cast<SteadyClock::duration>(connect_timeout_);
+    deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(connect_timeout_);
   }
   base::Error first;
   int fd = -1;

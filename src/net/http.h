@@ -66,8 +66,7 @@ class CancelToken {
 // fails. A cancel through `cancel` fails the request with "net/http: request canceled".
 // Errors read `<METHOD> "<url>": <detail>`; a connect time-out and an exceeded read/write
 // deadline carry "i/o timeout" in the detail, the other time-outs do not.
-base::Result<HttpResponse> RoundTrip(const HttpRequest& req,
-                                     std::chrono::nanoseconds total_timeout,
+base::Result<HttpResponse> RoundTrip(const HttpRequest& req, std::chrono::nanoseconds total_timeout,
                                      const CancelToken* cancel = nullptr);
 
 // The total time-out of the process-wide default HTTP client.

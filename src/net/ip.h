@@ -21,7 +21,7 @@ struct IpAddr {
 std::optional<IpAddr> ParseIp(std::string_view s);
 
 struct IpNet {
-  IpAddr base;  // masked
+  IpAddr base;     // masked
   int prefix = 0;  // bits, counted within the IPv4 form for IPv4 networks
   bool v4 = false;
   bool Contains(const IpAddr& ip) const;

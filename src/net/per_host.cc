@@ -76,8 +76,6 @@ void PerHost::AddZone(std::string_view zone) {
   bypass_zones_.push_back(std::move(z));
 }
 
-void PerHost::AddHost(std::string_view host) {
-  bypass_hosts_.emplace_back(DropTrailingDot(host));
-}
+void PerHost::AddHost(std::string_view host) { bypass_hosts_.emplace_back(DropTrailingDot(host)); }
 
 }  // namespace hv::net

@@ -140,8 +140,8 @@ bool NoProxyMatches(std::string_view no_proxy, std::string_view host, std::strin
           } else {
             ehost = "." + ehost;
           }
-          bool match = h.ends_with(ehost) ||
-                       (!subdomains_only && h == std::string_view(ehost).substr(1));
+          bool match =
+              h.ends_with(ehost) || (!subdomains_only && h == std::string_view(ehost).substr(1));
           if (match && (eport.empty() || eport == port)) return true;
         }
       }

@@ -51,11 +51,11 @@ TEST(PerHostTest, BypassRulesFromString) {
     const char* host;
     bool direct;
   } cases[] = {
-      {"10.1.2.3", true},       {"192.168.1.1", true}, {"::ffff:192.168.1.1", true},
-      {"2001:db8::7", true},    {"a.b", true},         {"x.a.b", true},
-      {"y.x.a.b", true},        {"c.d", true},         {"xa.b", false},
-      {"c.d.e", false},         {"C.D", false},        {"11.0.0.1", false},
-      {"192.168.1.2", false},   {"example.com", false},
+      {"10.1.2.3", true},     {"192.168.1.1", true},  {"::ffff:192.168.1.1", true},
+      {"2001:db8::7", true},  {"a.b", true},          {"x.a.b", true},
+      {"y.x.a.b", true},      {"c.d", true},          {"xa.b", false},
+      {"c.d.e", false},       {"C.D", false},         {"11.0.0.1", false},
+      {"192.168.1.2", false}, {"example.com", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ph.DialerForRequest(c.host), c.direct ? bypass.get() : def.get()) << c.host;
@@ -74,8 +74,7 @@ TEST(PerHostTest, AddersNormaliseAndDialUsesTheChosenDialer) {
   EXPECT_EQ(ph.Dial("tcp", "www.example.org:443").error().message(), "bypass");
   EXPECT_EQ(bypass->last_address, "www.example.org:443");
   EXPECT_EQ(ph.Dial("tcp", "other.org:443").error().message(), "def");
-  EXPECT_EQ(ph.Dial("tcp", "noport").error().message(),
-            "address noport: missing port in address");
+  EXPECT_EQ(ph.Dial("tcp", "noport").error().message(), "address noport: missing port in address");
 }
 
 TEST(FromEnvironmentTest, PicksTheFirstUsableVariable) {
@@ -85,12 +84,13 @@ TEST(FromEnvironmentTest, PicksTheFirstUsableVariable) {
     std::string want_addr;  // empty = Direct
   } cases[] = {
       {"nothing set", {}, ""},
-      {"bare host:port is a socks URL", {{"SOCKS_SERVER", "proxy.local:1085"}},
-       "proxy.local:1085"},
+      {"bare host:port is a socks URL", {{"SOCKS_SERVER", "proxy.local:1085"}}, "proxy.local:1085"},
       {"http in ALL_PROXY is skipped",
-       {{"ALL_PROXY", "http://web.proxy:3128"}, {"all_proxy", "socks5://lower:1"}}, "lower:1"},
+       {{"ALL_PROXY", "http://web.proxy:3128"}, {"all_proxy", "socks5://lower:1"}},
+       "lower:1"},
       {"unparsable value is skipped",
-       {{"SOCKS_SERVER", "socks://h:bad"}, {"ALL_PROXY", "socks5://next:2"}}, "next:2"},
+       {{"SOCKS_SERVER", "socks://h:bad"}, {"ALL_PROXY", "socks5://next:2"}},
+       "next:2"},
       {"bad port is skipped", {{"SOCKS_SERVER", "h:0"}}, ""},
       {"no port uses 1080", {{"ALL_PROXY", "socks5://noport"}}, "noport:1080"},
   };
@@ -130,28 +130,44 @@ TEST(HttpProxyFromEnvironmentTest, EnvironmentRule) {
     std::string url;
     std::string want;  // proxy host, empty = direct
   } cases[] = {
-      {"https uses HTTPS_PROXY", {{"HTTPS_PROXY", "http://sp:3128"}, {"HTTP_PROXY", "http://p:1"}},
-       "https://api.example.com/x", "sp:3128"},
+      {"https uses HTTPS_PROXY",
+       {{"HTTPS_PROXY", "http://sp:3128"}, {"HTTP_PROXY", "http://p:1"}},
+       "https://api.example.com/x",
+       "sp:3128"},
       {"lower-case https_proxy", {{"https_proxy", "http://lp:3"}}, "https://h/", "lp:3"},
       {"https falls back to HTTP_PROXY", {{"HTTP_PROXY", "p:8080"}}, "https://h/", "p:8080"},
       {"http ignores HTTPS_PROXY", {{"HTTPS_PROXY", "http://sp:3128"}}, "http://h/", ""},
       {"http uses http_proxy", {{"http_proxy", "http://hp:1"}}, "http://h/", "hp:1"},
       {"nothing set", {}, "https://h/", ""},
-      {"NO_PROXY name covers subdomains", {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "example.com"}},
-       "https://api.example.com/", ""},
-      {"NO_PROXY name covers itself", {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "example.com"}},
-       "https://example.com/", ""},
+      {"NO_PROXY name covers subdomains",
+       {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "example.com"}},
+       "https://api.example.com/",
+       ""},
+      {"NO_PROXY name covers itself",
+       {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "example.com"}},
+       "https://example.com/",
+       ""},
       {"NO_PROXY dotted name only subdomains",
-       {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", ".example.com"}}, "https://example.com/", "sp:1"},
+       {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", ".example.com"}},
+       "https://example.com/",
+       "sp:1"},
       {"NO_PROXY star", {{"HTTPS_PROXY", "sp:1"}, {"no_proxy", "*"}}, "https://x/", ""},
-      {"NO_PROXY network", {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "10.0.0.0/8"}},
-       "https://10.2.3.4/", ""},
-      {"NO_PROXY port must match", {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "h:8443"}},
-       "https://h/", "sp:1"},
-      {"NO_PROXY with port", {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "h:8443"}},
-       "https://h:8443/", ""},
-      {"NO_PROXY other host", {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "other, 10.0.0.1"}},
-       "https://h/", "sp:1"},
+      {"NO_PROXY network",
+       {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "10.0.0.0/8"}},
+       "https://10.2.3.4/",
+       ""},
+      {"NO_PROXY port must match",
+       {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "h:8443"}},
+       "https://h/",
+       "sp:1"},
+      {"NO_PROXY with port",
+       {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "h:8443"}},
+       "https://h:8443/",
+       ""},
+      {"NO_PROXY other host",
+       {{"HTTPS_PROXY", "sp:1"}, {"NO_PROXY", "other, 10.0.0.1"}},
+       "https://h/",
+       "sp:1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

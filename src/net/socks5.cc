@@ -166,15 +166,15 @@ base::Error Socks5::Handshake(Conn& conn, std::string_view host, int port) {
   buf += static_cast<char>(port >> 8);
   buf += static_cast<char>(port & 0xff);
   if (base::Error err = conn.WriteString(buf)) {
-    return base::Error("proxy: failed to write connect request to SOCKS5 proxy at " + proxy +
-                       ": " + err.message());
+    return base::Error("proxy: failed to write connect request to SOCKS5 proxy at " + proxy + ": " +
+                       err.message());
   }
   if (base::Error err = conn.ReadFull(reinterpret_cast<char*>(reply), 4)) {
-    return base::Error("proxy: failed to read connect reply from SOCKS5 proxy at " + proxy +
-                       ": " + err.message());
+    return base::Error("proxy: failed to read connect reply from SOCKS5 proxy at " + proxy + ": " +
+                       err.message());
   }
-  std::string failure = reply[1] < std::size(kSocks5Errors) ? kSocks5Errors[reply[1]]
-                                                             : "unknown error";
+  std::string failure =
+      reply[1] < std::size(kSocks5Errors) ? kSocks5Errors[reply[1]] : "unknown error";
   if (!failure.empty()) {
     return base::Error("proxy: SOCKS5 proxy at " + proxy + " failed to connect: " + failure);
   }

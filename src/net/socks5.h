@@ -19,8 +19,7 @@ class Socks5 : public Dialer {
  public:
   // `addr` is the proxy's host:port; `forward` reaches the proxy. A null `auth` offers only
   // the no-authentication method.
-  Socks5(std::string network, std::string addr, const Auth* auth,
-         std::shared_ptr<Dialer> forward);
+  Socks5(std::string network, std::string addr, const Auth* auth, std::shared_ptr<Dialer> forward);
 
   base::Result<std::unique_ptr<Conn>> DialWith(std::string_view network, std::string_view address,
                                                const Interrupt* intr) override;

@@ -43,8 +43,8 @@ struct FakeSocks {
     if (greeting_reply.size() < 2) return Hang(fd);
     if (greeting_reply[1] == 2) {
       std::string a, user, plen, pass;
-      if (!ReadN(fd, a, 2) || !ReadN(fd, user, static_cast<uint8_t>(a[1])) ||
-          !ReadN(fd, plen, 1) || !ReadN(fd, pass, static_cast<uint8_t>(plen[0]))) {
+      if (!ReadN(fd, a, 2) || !ReadN(fd, user, static_cast<uint8_t>(a[1])) || !ReadN(fd, plen, 1) ||
+          !ReadN(fd, pass, static_cast<uint8_t>(plen[0]))) {
         return;
       }
       Record(auth, a + user + plen + pass);
@@ -98,8 +98,7 @@ TEST(Socks5Test, ProtocolFailuresHaveTheirTexts) {
   const std::string pw_greet = Bytes({5, 2});
   const std::string ok_auth = Bytes({1, 0});
   const ProtocolCase cases[] = {
-      {"greeting eof", "", ok_auth, "",
-       "failed to read greeting from SOCKS5 proxy at PROXY: EOF"},
+      {"greeting eof", "", ok_auth, "", "failed to read greeting from SOCKS5 proxy at PROXY: EOF"},
       {"greeting short", Bytes({5}), ok_auth, "",
        "failed to read greeting from SOCKS5 proxy at PROXY: unexpected EOF"},
       {"bad version", Bytes({4, 0}), ok_auth, "", "SOCKS5 proxy at PROXY has unexpected version 4"},
@@ -107,8 +106,8 @@ TEST(Socks5Test, ProtocolFailuresHaveTheirTexts) {
        "SOCKS5 proxy at PROXY requires authentication"},
       {"auth rejected", pw_greet, Bytes({1, 1}), "",
        "SOCKS5 proxy at PROXY rejected username/password"},
-      {"auth reply eof", pw_greet, "",
-       "", "failed to read authentication reply from SOCKS5 proxy at PROXY: EOF"},
+      {"auth reply eof", pw_greet, "", "",
+       "failed to read authentication reply from SOCKS5 proxy at PROXY: EOF"},
       {"connect reply eof", ok_greet, ok_auth, "",
        "failed to read connect reply from SOCKS5 proxy at PROXY: EOF"},
       {"general failure", ok_greet, ok_auth, Bytes({5, 1, 0, 1}),

@@ -234,13 +234,13 @@ struct Transport::Impl {
     }
   }
 
-  base::Result<std::unique_ptr<Conn>> Handshake(std::unique_ptr<Conn> conn,
-                                                std::string_view host, Interrupt& intr) {
+  base::Result<std::unique_ptr<Conn>> Handshake(std::unique_ptr<Conn> conn, std::string_view host,
+                                                Interrupt& intr) {
     auto ctx = Tls();
     if (!ctx.ok()) return ctx.error();
     if (options.tls_handshake_timeout.count() > 0) {
-      intr.phase = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                            options.tls_handshake_timeout);
+      intr.phase = SteadyClock::now() +
+                   std::chrono::duration_cast<SteadyClock::duration>(options.tls_handshake_timeout);
       intr.phase_text = "net/http: TLS handshake timeout";
     }
     auto tls = ctx.value()->Client(std::move(conn), host);
@@ -359,7 +359,7 @@ namespace {
 struct Exchange {
   base::Error err;
   bool reusable = false;
-  bool wrote = false;          // the whole request went out
+  bool wrote = false;         // the whole request went out
   size_t response_bytes = 0;  // bytes of answer seen
 };
 
@@ -389,8 +389,8 @@ base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
     if (!p.ok()) return fail(p.error());
     proxy = std::move(p.value());
   }
-  bool absolute_form = proxy && url.scheme == "http" &&
-                       (proxy->scheme == "http" || proxy->scheme == "https");
+  bool absolute_form =
+      proxy && url.scheme == "http" && (proxy->scheme == "http" || proxy->scheme == "https");
 
   // The request head.
   std::string head = req.method + " ";
@@ -416,8 +416,7 @@ base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
     extra += name + ": " + value + "\r\n";
   }
   head += "Host: " + host_header + "\r\n" + extra;
-  if (!req.body.empty() || req.method == "POST" || req.method == "PUT" ||
-      req.method == "PATCH") {
+  if (!req.body.empty() || req.method == "POST" || req.method == "PUT" || req.method == "PATCH") {
     head += "Content-Length: " + std::to_string(req.body.size()) + "\r\n";
   }
   if (absolute_form && proxy->has_user) {
@@ -433,8 +432,8 @@ base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
   }
   intr.total_text = "net/http: request canceled (Client.Timeout exceeded while awaiting headers)";
 
-  std::string key = (proxy ? proxy->Redacted() + "|" : std::string("|")) + url.scheme + "://" +
-                    HostPortOf(url);
+  std::string key =
+      (proxy ? proxy->Redacted() + "|" : std::string("|")) + url.scheme + "://" + HostPortOf(url);
   bool head_only = req.method == "HEAD";
   const TransportOptions& opts = impl_->options;
 
@@ -450,7 +449,8 @@ base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
         if (cancel != nullptr && cancel->Cancelled()) {
           err = base::Error("net/http: request canceled");
         } else if (intr.total_expired) {
-          AuditCancel(url.RequestUri(), [] {}, opts.cancel_dump_after);
+          AuditCancel(
+              url.RequestUri(), [] {}, opts.cancel_dump_after);
           err = base::Error(intr.total_text);
         }
         return fail(err);
@@ -516,7 +516,8 @@ base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
         err = base::Error("net/http: request canceled");
       } else if (intr.total_expired) {
         Conn* c = conn.get();
-        AuditCancel(url.RequestUri(), [c] { c->Close(); }, opts.cancel_dump_after);
+        AuditCancel(
+            url.RequestUri(), [c] { c->Close(); }, opts.cancel_dump_after);
         err = base::Error(intr.total_text);
       } else {
         conn->Close();
@@ -532,8 +533,8 @@ base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
       resp.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     }
     resp.body = std::move(msg.body());
-    bool reusable = msg.keep_alive() && buf.size() == 0 && !close_after &&
-                    resp.status != 101 && msg.version() == 11;
+    bool reusable = msg.keep_alive() && buf.size() == 0 && !close_after && resp.status != 101 &&
+                    msg.version() == 11;
     if (reusable) {
       impl_->PutIdle(key, std::move(conn));
     } else {

@@ -192,8 +192,8 @@ TEST(TransportTest, AnswersAreReadAsTheyAreFramed) {
     SCOPED_TRACE(c.name);
     Origin origin(c.answer, /*close_after_each=*/true);
     Transport t(TransportOptions{});
-    auto resp = t.RoundTrip({c.method, origin.url("/a"), {}, ""}, std::chrono::seconds(10),
-                            nullptr);
+    auto resp =
+        t.RoundTrip({c.method, origin.url("/a"), {}, ""}, std::chrono::seconds(10), nullptr);
     ASSERT_TRUE(resp.ok()) << resp.error().message();
     EXPECT_EQ(resp->status, c.status);
     EXPECT_EQ(resp->body, c.body);
@@ -205,14 +205,18 @@ TEST(TransportTest, BadAnswersAndRequestsFailClearly) {
   struct Case {
     const char* name;
     std::string answer;
-    HttpRequest req;  // url "" = the origin's
+    HttpRequest req;   // url "" = the origin's
     std::string want;  // after `<Op> "<url>": `
   } cases[] = {
       {"garbage", "garbage\r\n\r\n", {"GET", "", {}, ""}, "malformed HTTP response: "},
       {"closed before answering", "", {"GET", "", {}, ""}, "EOF"},
-      {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", {"GET", "", {}, ""},
+      {"short body",
+       "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc",
+       {"GET", "", {}, ""},
        "unexpected EOF"},
-      {"header injection", kOk, {"GET", "", {{"X-A", "v\r\nX-B: w"}}, ""},
+      {"header injection",
+       kOk,
+       {"GET", "", {{"X-A", "v\r\nX-B: w"}}, ""},
        "net/http: invalid header field value for \"X-A\""},
       {"scheme", kOk, {"GET", "ftp://h/", {}, ""}, "unsupported protocol scheme \"ftp\""},
   };
@@ -239,11 +243,19 @@ TEST(TransportTest, TimeoutsHaveDistinctTexts) {
     std::string want;  // a part of the detail
     bool io_timeout;
   } cases[] = {
-      {"response header", milliseconds(80), {}, std::chrono::seconds(10),
-       "net/http: timeout awaiting response headers", false},
+      {"response header",
+       milliseconds(80),
+       {},
+       std::chrono::seconds(10),
+       "net/http: timeout awaiting response headers",
+       false},
       {"read deadline", {}, milliseconds(80), std::chrono::seconds(10), ": i/o timeout", true},
-      {"total", {}, {}, milliseconds(80),
-       "net/http: request canceled (Client.Timeout exceeded while awaiting headers)", false},
+      {"total",
+       {},
+       {},
+       milliseconds(80),
+       "net/http: request canceled (Client.Timeout exceeded while awaiting headers)",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,7 +302,8 @@ TEST(TransportTest, SlowCancellationDumpsTheStackWhenAsked) {
   LogCapture capture;
   SetStackDumpOnCancel(true);
   // The cancel operation only returns once the dump has been written.
-  AuditCancel("/x", [&] { capture.WaitFor("[INFO]"); }, milliseconds(1));
+  AuditCancel(
+      "/x", [&] { capture.WaitFor("[INFO]"); }, milliseconds(1));
   SetStackDumpOnCancel(false);
   auto lines = capture.Lines();
   ASSERT_EQ(lines.size(), 3u);
@@ -302,7 +315,8 @@ TEST(TransportTest, SlowCancellationDumpsTheStackWhenAsked) {
   EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos) << dump;
 
   // A quick cancellation logs only the two warnings.
-  AuditCancel("/y", [] {}, std::chrono::seconds(60));
+  AuditCancel(
+      "/y", [] {}, std::chrono::seconds(60));
   EXPECT_EQ(capture.Lines().size(), 5u);
 }
 
@@ -316,8 +330,10 @@ TEST(NetSetupTest, ProxyChoice) {
       {"socks5://proxy", ""},
       {"ftp://proxy", "unknown scheme ftp"},
       {"socks5://proxy:0", "proxy: invalid port in proxy:0"},
-      {"http://user:secret@proxy:port", "parse \"http://user:xxxxx@proxy:port\": invalid port "
-                                        "\":port\" after host"},
+      {"http://user:secret@proxy:port",
+       "parse \"http://user:xxxxx@proxy:port\": invalid URL (details withheld: it carries a "
+       "password)"},
+      {"http://proxy:port", "parse \"http://proxy:port\": invalid port \":port\" after host"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.proxy_uri);
@@ -340,8 +356,10 @@ TEST(NetSetupTest, HttpProxyFixedOrFromEnvironment) {
       {"fixed", "http://user:pw@" + proxy.Address(), {}, "proxy"},
       {"environment", "auto", {{"HTTP_PROXY", "http://user:pw@" + proxy.Address()}}, "proxy"},
       {"environment ignored", "", {{"HTTP_PROXY", "http://" + proxy.Address()}}, "origin"},
-      {"no_proxy", "auto",
-       {{"HTTP_PROXY", "http://" + proxy.Address()}, {"NO_PROXY", "127.0.0.1"}}, "origin"},
+      {"no_proxy",
+       "auto",
+       {{"HTTP_PROXY", "http://" + proxy.Address()}, {"NO_PROXY", "127.0.0.1"}},
+       "origin"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -34,29 +34,47 @@ std::string GoQuote(std::string_view s) {
 }
 
 // Hides the password of a URL that may not parse: "scheme://user:pass@host" -> user:xxxxx.
+// The user information ends at the last "@", so a password holding "/", "?" or "#" is hidden
+// too (at worst a path or query with "@" in it is hidden with it).
 std::string RedactRaw(std::string_view raw) {
   size_t start = raw.find("://");
   if (start == std::string_view::npos) return std::string(raw);
   start += 3;
-  size_t end = raw.find_first_of("/?#", start);
-  if (end == std::string_view::npos) end = raw.size();
-  std::string_view authority = raw.substr(start, end - start);
-  size_t at = authority.rfind('@');
-  if (at == std::string_view::npos) return std::string(raw);
-  size_t colon = authority.substr(0, at).find(':');
+  size_t at = raw.rfind('@');
+  if (at == std::string_view::npos || at < start) return std::string(raw);
+  size_t colon = raw.substr(0, at).find(':', start);
   if (colon == std::string_view::npos) return std::string(raw);
-  std::string out(raw.substr(0, start + colon + 1));
+  std::string out(raw.substr(0, colon + 1));
   out += "xxxxx";
-  out += raw.substr(start + at);
+  out += raw.substr(at);
   return out;
 }
 
 bool HostCharAllowed(unsigned char c) {
   if (std::isalnum(c) || c >= 0x80) return true;
   switch (c) {
-    case '-': case '.': case '_': case '~': case '!': case '$': case '&': case '\'':
-    case '(': case ')': case '*': case '+': case ',': case ';': case '=': case ':':
-    case '[': case ']': case '<': case '>': case '"': case '%':
+    case '-':
+    case '.':
+    case '_':
+    case '~':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case ':':
+    case '[':
+    case ']':
+    case '<':
+    case '>':
+    case '"':
+    case '%':
       return true;
     default:
       return false;
@@ -115,9 +133,24 @@ bool ValidUserinfo(std::string_view s) {
   for (unsigned char c : s) {
     if (std::isalnum(c)) continue;
     switch (c) {
-      case '-': case '.': case '_': case ':': case '~': case '!': case '$': case '&':
-      case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
-      case '%': case '@':
+      case '-':
+      case '.':
+      case '_':
+      case ':':
+      case '~':
+      case '!':
+      case '$':
+      case '&':
+      case '\'':
+      case '(':
+      case ')':
+      case '*':
+      case '+':
+      case ',':
+      case ';':
+      case '=':
+      case '%':
+      case '@':
         continue;
       default:
         return false;
@@ -163,7 +196,8 @@ base::Error ParseInto(std::string_view raw, Url& u) {
     if (c == ':') {
       if (i == 0) return base::Error("missing protocol scheme");
       u.scheme = std::string(raw.substr(0, i));
-      for (char& ch : u.scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      for (char& ch : u.scheme)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       rest = raw.substr(i + 1);
     }
     break;
@@ -204,7 +238,13 @@ base::Result<Url> ParseUrl(std::string_view raw) {
   Url u;
   std::string_view without_fragment = raw.substr(0, raw.find('#'));
   if (base::Error err = ParseInto(without_fragment, u)) {
-    return base::Error("parse " + GoQuote(RedactRaw(raw)) + ": " + err.message());
+    std::string shown = RedactRaw(raw);
+    std::string reason = err.message();
+    // A reason quoting a piece of a URL that carries a password may quote the password.
+    if (shown != raw && reason.find('"') != std::string::npos) {
+      reason = "invalid URL (details withheld: it carries a password)";
+    }
+    return base::Error("parse " + GoQuote(shown) + ": " + reason);
   }
   return u;
 }

@@ -41,11 +41,18 @@ TEST(UrlTest, ErrorsNameTheInputWithoutItsPassword) {
       {":foo", "parse \":foo\": missing protocol scheme"},
       {"http://host:port/", "parse \"http://host:port/\": invalid port \":port\" after host"},
       {"http://a b/", "parse \"http://a b/\": invalid character \" \" in host name"},
-      {"http://u:secret@h%zz/", "parse \"http://u:xxxxx@h%zz/\": invalid URL escape \"%zz\""},
+      {"http://u:secret@h%zz/",
+       "parse \"http://u:xxxxx@h%zz/\": invalid URL (details withheld: it carries a password)"},
+      {"http://user@h%zz/", "parse \"http://user@h%zz/\": invalid URL escape \"%zz\""},
       {"http://[::1", "parse \"http://[::1\": missing ']' in host"},
       {"http://h/\x01", "parse \"http://h/\\x01\": net/url: invalid control character in URL"},
       {"1http://x", "parse \"1http://x\": first path segment in URL cannot contain colon"},
       {"http://a^b@h/", "parse \"http://a^b@h/\": net/url: invalid userinfo"},
+      {"http://u:pa/ss@h:x",
+       "parse \"http://u:xxxxx@h:x\": invalid URL (details withheld: it carries a password)"},
+      {"http://u:p#ss@h",
+       "parse \"http://u:xxxxx@h\": invalid URL (details withheld: it carries "
+       "a password)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
@@ -95,10 +102,10 @@ TEST(IpTest, NetworksAndMappedAddresses) {
     std::string net, ip;
     bool contains;
   } cases[] = {
-      {"10.0.0.0/8", "10.200.1.1", true},   {"10.0.0.0/8", "11.0.0.1", false},
-      {"10.1.2.3/8", "10.9.9.9", true},     {"10.0.0.0/8", "::ffff:10.0.0.1", true},
+      {"10.0.0.0/8", "10.200.1.1", true},     {"10.0.0.0/8", "11.0.0.1", false},
+      {"10.1.2.3/8", "10.9.9.9", true},       {"10.0.0.0/8", "::ffff:10.0.0.1", true},
       {"2001:db8::/32", "2001:db8::5", true}, {"2001:db8::/32", "2001:db9::5", false},
-      {"0.0.0.0/0", "8.8.8.8", true},       {"::/0", "8.8.8.8", false},
+      {"0.0.0.0/0", "8.8.8.8", true},         {"::/0", "8.8.8.8", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.net + " " + c.ip);

@@ -175,16 +175,16 @@ class Chan {
   }
 
   mutable std::mutex mu_;
-  std::condition_variable not_empty_;      // plain receivers
-  std::condition_variable not_full_;       // plain senders
-  std::vector<std::optional<T>> ring_;     // guarded by mu_; size is the capacity
-  size_t head_ = 0;                        // guarded by mu_
-  size_t count_ = 0;                       // guarded by mu_
-  size_t recv_waiting_ = 0;                // guarded by mu_
-  size_t send_waiting_ = 0;                // guarded by mu_
-  bool closed_ = false;                    // guarded by mu_
-  internal::WaiterList select_recv_;       // guarded by mu_
-  internal::WaiterList select_send_;       // guarded by mu_
+  std::condition_variable not_empty_;   // plain receivers
+  std::condition_variable not_full_;    // plain senders
+  std::vector<std::optional<T>> ring_;  // guarded by mu_; size is the capacity
+  size_t head_ = 0;                     // guarded by mu_
+  size_t count_ = 0;                    // guarded by mu_
+  size_t recv_waiting_ = 0;             // guarded by mu_
+  size_t send_waiting_ = 0;             // guarded by mu_
+  bool closed_ = false;                 // guarded by mu_
+  internal::WaiterList select_recv_;    // guarded by mu_
+  internal::WaiterList select_send_;    // guarded by mu_
 };
 
 }  // namespace hv::runtime

@@ -156,7 +156,8 @@ internal::ChanSendCase<T, T*, F> SendCase(Chan<T>& ch, std::type_identity_t<T>& 
   return internal::ChanSendCase<T, T*, F>(ch, &v, std::move(fn));
 }
 template <typename T, typename F = NoAction>
-internal::ChanSendCase<T, const T*, F> SendCase(Chan<T>& ch, const std::type_identity_t<T>& v, F fn = F()) {
+internal::ChanSendCase<T, const T*, F> SendCase(Chan<T>& ch, const std::type_identity_t<T>& v,
+                                                F fn = F()) {
   return internal::ChanSendCase<T, const T*, F>(ch, &v, std::move(fn));
 }
 template <typename T, typename F = NoAction>

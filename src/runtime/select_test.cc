@@ -95,7 +95,7 @@ TEST(SelectTest, TimeoutRunsWhenNothingBecomesReady) {
   EXPECT_TRUE(timed_out);
   a.Send(1);
   EXPECT_EQ(Select(Timeout(milliseconds(0)), RecvCase(a)), 1);  // a ready case wins
-  EXPECT_EQ(Select(Timeout(milliseconds(0))), 0);              // no operations at all
+  EXPECT_EQ(Select(Timeout(milliseconds(0))), 0);               // no operations at all
 }
 
 TEST(SelectTest, EveryReadyCaseIsChosenSometimes) {
@@ -117,8 +117,8 @@ TEST(SelectTest, BlockedSelectIsWokenByEachKindOfEvent) {
     const char* name;
     int want;
   };
-  const Case cases[] = {{"value arrives", 0}, {"space frees", 1}, {"signal closes", 2},
-                        {"channel closes", 0}};
+  const Case cases[] = {
+      {"value arrives", 0}, {"space frees", 1}, {"signal closes", 2}, {"channel closes", 0}};
   for (const Case& c : cases) {
     Chan<int> in(1), out(1);
     out.Send(0);  // full

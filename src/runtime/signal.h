@@ -39,9 +39,9 @@ class Signal {
 
  private:
   mutable std::mutex mu_;
-  mutable std::condition_variable cv_;               // plain waiters, guarded by mu_
-  mutable internal::WaiterList waiters_;             // guarded by mu_
-  std::atomic<bool> closed_{false};                  // written under mu_
+  mutable std::condition_variable cv_;    // plain waiters, guarded by mu_
+  mutable internal::WaiterList waiters_;  // guarded by mu_
+  std::atomic<bool> closed_{false};       // written under mu_
 };
 
 }  // namespace hv::runtime

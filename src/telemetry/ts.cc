@@ -33,9 +33,13 @@ Ts Ts::FromTime(std::chrono::system_clock::time_point t) {
   return Ts(static_cast<uint32_t>(static_cast<uint64_t>(secs)));
 }
 
-Ts Ts::RandomlyWithinNext(Ts p) const { return Ts(s_ + HashSecond(s_) % p.s_); }
+Ts Ts::RandomlyWithinNext(Ts p) const {
+  if (p.s_ == 0) return *this;
+  return Ts(s_ + HashSecond(s_) % p.s_);
+}
 
 Ts Ts::RandomlyWithinNext(Ts p, uint32_t salt) const {
+  if (p.s_ == 0) return *this;
   return Ts(s_ + HashSecond(s_ + salt) % p.s_);
 }
 

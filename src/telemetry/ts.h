@@ -32,17 +32,19 @@ class Ts {
   constexpr Ts Add(Ts d) const { return Ts(s_ + d.s_); }
   constexpr Ts Sub(Ts d) const { return Ts(s_ - d.s_); }
 
-  // The start of the p-second interval holding this second. REQUIRES: p != 0.
-  constexpr Ts Floor(Ts p) const { return Ts(s_ - s_ % p.s_); }
-  // The first multiple of p at or after this second (wrapping). REQUIRES: p != 0.
+  // The start of the p-second interval holding this second. An interval of 0 seconds (a
+  // caller's mistake) yields this second rather than a division by zero; likewise below.
+  constexpr Ts Floor(Ts p) const { return p.s_ == 0 ? *this : Ts(s_ - s_ % p.s_); }
+  // The first multiple of p at or after this second (wrapping).
   constexpr Ts Ceil(Ts p) const {
+    if (p.s_ == 0) return *this;
     const uint32_t r = s_ % p.s_;
     return r == 0 ? *this : Ts(s_ + p.s_ - r);
   }
 
   // A second within [Floor(p), Floor(p) + p) picked by hashing the interval start with the
   // first salt value (further values are ignored). Every second of one interval yields the
-  // same result. REQUIRES: p != 0.
+  // same result.
   Ts RandomlyWithin(Ts p) const { return Floor(p).RandomlyWithinNext(p); }
   Ts RandomlyWithin(Ts p, uint32_t salt) const { return Floor(p).RandomlyWithinNext(p, salt); }
   Ts RandomlyWithin(Ts p, std::initializer_list<uint32_t> salt) const {
@@ -50,7 +52,7 @@ class Ts {
   }
 
   // A second within [this, this + p) picked by the MD5 of the big-endian bytes of
-  // (this + salt[0]); without salt the start itself is hashed. REQUIRES: p != 0.
+  // (this + salt[0]); without salt the start itself is hashed.
   Ts RandomlyWithinNext(Ts p) const;
   Ts RandomlyWithinNext(Ts p, uint32_t salt) const;
   Ts RandomlyWithinNext(Ts p, std::initializer_list<uint32_t> salt) const;

@@ -32,6 +32,13 @@ TEST(TsTest, IntervalArithmetic) {
   }
 }
 
+TEST(TsTest, ZeroIntervalDoesNotDivide) {
+  EXPECT_EQ(Ts(125).Floor(Ts(0)), Ts(125));
+  EXPECT_EQ(Ts(125).Ceil(Ts(0)), Ts(125));
+  EXPECT_EQ(Ts(125).RandomlyWithin(Ts(0), 7), Ts(125));
+  EXPECT_EQ(Ts(125).RandomlyWithinNext(Ts(0)), Ts(125));
+}
+
 TEST(TsTest, AddAndSubWrap) {
   EXPECT_EQ(Ts(0xfffffffeu).Add(Ts(3)), Ts(1));
   EXPECT_EQ(Ts(1).Sub(Ts(3)), Ts(0xfffffffeu));

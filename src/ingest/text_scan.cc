@@ -1,5 +1,6 @@
-#include "ingest/number.h"
+#include "ingest/text_scan.h"
 
+#include <array>
 #include <charconv>
 #include <system_error>
 
@@ -8,6 +9,16 @@ namespace hv::ingest {
 namespace {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Bit 0: may follow the first byte of a name; bit 1: may start a name.
+constexpr std::array<uint8_t, 256> kNameBytes = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = 3;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = 3;
+  for (int c = '0'; c <= '9'; ++c) t[c] = 1;
+  t['_'] = t['-'] = t['.'] = t['?'] = 1;
+  return t;
+}();
 
 }  // namespace
 
@@ -88,6 +99,19 @@ bool ParseHostNumber(std::string_view s, uint64_t* out) {
   if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
   *out = v;
   return true;
+}
+
+bool LegalMetricName(std::string_view name) {
+  const size_t n = name.size();
+  if (n == 0 || n > 255) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+  if (!(kNameBytes[p[0]] & 2) || p[n - 1] == '.') return false;
+  unsigned ok = 1;
+  for (size_t i = 1; i < n; ++i) {
+    ok &= kNameBytes[p[i]];
+    ok &= !(p[i] == '.' && p[i - 1] == '.');
+  }
+  return ok != 0;
 }
 
 }  // namespace hv::ingest

@@ -1,6 +1,6 @@
 #pragma once
 
-// Locale-independent, allocation-free number parsing for the text line protocol.
+// Locale-independent, allocation-free scanning of the text line protocol's fields.
 
 #include <cstdint>
 #include <string_view>
@@ -15,5 +15,10 @@ bool ParseDecimal(std::string_view s, double* out);
 
 // Parses an unsigned 64-bit decimal integer made of digits only (no sign, no blanks).
 bool ParseHostNumber(std::string_view s, uint64_t* out);
+
+// The metric name rule of telemetry::ValidMetricName, table-driven for the decoding hot path:
+// 1 to 255 bytes, an ASCII letter first, then ASCII letters, digits, '_', '-', '.', '?', no
+// two adjacent dots, no dot at the end.
+bool LegalMetricName(std::string_view name);
 
 }  // namespace hv::ingest
