@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the text line decoder as one datagram and checks what it promises:
 // no crash, every decoded observation legal, every failure explained by one of the known
-// messages, and the datagram's batch holding exactly the lines that decode on their own.
+// messages, the decoder's name check agreeing with the name rule, and the datagram's batch holding
+// exactly the lines that decode on their own.
 
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "ingest/batch.h"
 #include "ingest/proto_line.h"
+#include "ingest/text_scan.h"
 #include "telemetry/observation.h"
 
 namespace {
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t decoded = 0;
   size_t failed_lines = 0;
   ingest::ForEachLine(datagram, [&](std::string_view line) {
+    Check(ingest::LegalMetricName(line) == telemetry::ValidMetricName(line));
     base::Result<telemetry::Observation> r = ingest::DecodeProtoLine(line);
     if (!r.ok()) {
       ++failed_lines;

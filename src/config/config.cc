@@ -119,7 +119,9 @@ void Config::Init() {
   flags_->SetSensitive([this](std::string_view n) { return IsSensitive(n); });
 }
 
-Error Config::Parse() { return Parse(process_.args ? process_.args() : std::vector<std::string>()); }
+Error Config::Parse() {
+  return Parse(process_.args ? process_.args() : std::vector<std::string>());
+}
 
 Error Config::Parse(const std::vector<std::string>& args) {
   Init();
@@ -133,8 +135,8 @@ Error Config::Parse(const std::vector<std::string>& args) {
     process_.exit(0);
     return Error();
   }
-  SetMultiple(Normalize(process_.environment ? process_.environment()
-                                             : std::vector<std::string>()));
+  SetMultiple(
+      Normalize(process_.environment ? process_.environment() : std::vector<std::string>()));
   if (!config_file.empty()) {
     // The list is fixed here: a `config-file` member inside a file does not change it, nor
     // does it make the later files of a default list required.

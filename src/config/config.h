@@ -43,8 +43,8 @@ namespace hv::config {
 class Version {
  public:
   Version() = default;
-  Version(std::string text) : text_(std::move(text)) {}        // NOLINT: implicit
-  Version(const char* text) : text_(text) {}                   // NOLINT: implicit
+  Version(std::string text) : text_(std::move(text)) {}  // NOLINT: implicit
+  Version(const char* text) : text_(text) {}             // NOLINT: implicit
   std::string String() const { return text_; }
 
  private:
@@ -69,7 +69,9 @@ class BoundValue final : public Value {
   base::Error Set(std::string_view text) override { return p_->Set(text); }
   std::string String() const override { return p_->String(); }
   bool IsBoolFlag() const override {
-    if constexpr (requires(const T& c) { { c.IsBoolFlag() } -> std::convertible_to<bool>; }) {
+    if constexpr (requires(const T& c) {
+                    { c.IsBoolFlag() } -> std::convertible_to<bool>;
+                  }) {
       return p_->IsBoolFlag();
     } else {
       return false;
@@ -144,8 +146,8 @@ using CurrentOptions = std::map<std::string, CurrentOption>;
 struct Process {
   std::function<std::vector<std::string>()> args;         // the arguments after the program path
   std::function<std::vector<std::string>()> environment;  // "NAME=value" entries
-  std::ostream* out = nullptr;                              // usage and version output
-  std::function<void(int)> exit;                            // ends the process with a status
+  std::ostream* out = nullptr;                            // usage and version output
+  std::function<void(int)> exit;                          // ends the process with a status
 };
 
 // The running process: /proc/self/cmdline, the environment, standard output, std::exit.

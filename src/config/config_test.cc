@@ -124,24 +124,43 @@ struct PrecedenceCase {
 TEST_F(ConfigTest, PrecedenceTable) {
   const PrecedenceCase cases[] = {
       {"defaults", {}, {}, nullptr, nullptr, 4},
-      {"command line over environment", {"-log-level", "2"}, {"HV_LOG_LEVEL=6"}, nullptr,
-       nullptr, 2},
+      {"command line over environment",
+       {"-log-level", "2"},
+       {"HV_LOG_LEVEL=6"},
+       nullptr,
+       nullptr,
+       2},
       {"environment alone", {}, {"HV_LOG_LEVEL=6"}, nullptr, nullptr, 6},
       {"environment over file", {}, {"HV_LOG_LEVEL=6"}, R"({"log-level": 3})", nullptr, 6},
       {"file alone", {}, {}, R"({"log-level": 3})", nullptr, 3},
       {"first file wins", {}, {}, R"({"log-level": 3})", R"({"log-level": 5})", 3},
       {"second file fills the gap", {}, {}, R"({"colour": 1})", R"({"log-level": 5})", 5},
       {"lower-case prefix ignored", {}, {"hv_log_level=6"}, nullptr, nullptr, 4},
-      {"empty environment value leaves the option to the file", {}, {"HV_LOG_LEVEL="},
-       R"({"log-level": 3})", nullptr, 3},
-      {"unconvertible environment value ignored", {}, {"HV_LOG_LEVEL=lots"}, nullptr, nullptr,
+      {"empty environment value leaves the option to the file",
+       {},
+       {"HV_LOG_LEVEL="},
+       R"({"log-level": 3})",
+       nullptr,
+       3},
+      {"unconvertible environment value ignored", {}, {"HV_LOG_LEVEL=lots"}, nullptr, nullptr, 4},
+      {"environment names the file list",
+       {},
+       {"HV_CONFIG_FILE=$B"},
+       R"({"log-level": 3})",
+       R"({"log-level": 5})",
+       5},
+      {"a file does not change the list being read",
+       {},
+       {},
+       R"({"config-file": "/nonexistent/x.conf"})",
+       R"({"log-level": 5})",
+       5},
+      {"a file does not make the later default files required",
+       {},
+       {},
+       R"({"config-file": "/nonexistent/x.conf"})",
+       nullptr,
        4},
-      {"environment names the file list", {}, {"HV_CONFIG_FILE=$B"}, R"({"log-level": 3})",
-       R"({"log-level": 5})", 5},
-      {"a file does not change the list being read", {}, {},
-       R"({"config-file": "/nonexistent/x.conf"})", R"({"log-level": 5})", 5},
-      {"a file does not make the later default files required", {}, {},
-       R"({"config-file": "/nonexistent/x.conf"})", nullptr, 4},
   };
   for (const PrecedenceCase& c : cases) {
     log_level_ = 4;
@@ -265,7 +284,9 @@ TEST_F(ConfigTest, UnreadableFiles) {
        {"-config-file", dir_.Write("ok.conf", "{}") + ","},
        {},
        "open : no such file or directory"},
-      {"named file that cannot be read", {"-config-file=" + directory}, {},
+      {"named file that cannot be read",
+       {"-config-file=" + directory},
+       {},
        "read " + directory + ": is a directory"},
       {"empty named list", {"-config-file="}, {}, ""},
   };
@@ -421,24 +442,23 @@ TEST_F(ConfigTest, CurrentConfigListsEveryOptionWithItsMark) {
   EXPECT_EQ(current.at("robust-timeout"), (CurrentOption{"2m0s", false}));
   EXPECT_EQ(current.at("robust-rate"), (CurrentOption{"1", false}));
   EXPECT_EQ(current.at("h"), (CurrentOption{"false", false}));
-  EXPECT_EQ(current.at("config-file").value,
-            dir_.Path("a.conf") + "," + dir_.Path("b.conf"));
+  EXPECT_EQ(current.at("config-file").value, dir_.Path("a.conf") + "," + dir_.Path("b.conf"));
 }
 
 TEST(ConfigNormalizeTest, Table) {
   Config c(Process{});
   c.env_prefix = "HV";
   const std::map<std::string, std::string> want = {
-      {"log-level", "2"},      // the later entry for the same name wins
-      {"api-token", "a=b="},   // the value is everything after the first "="
-      {"x", ""},               // empty values are kept
+      {"log-level", "2"},     // the later entry for the same name wins
+      {"api-token", "a=b="},  // the value is everything after the first "="
+      {"x", ""},              // empty values are kept
       {"a-b-c", "1"},
       {"", "empty name"},
   };
-  EXPECT_EQ(c.Normalize({"HV_LOG_LEVEL=6", "HV_API_TOKEN=a=b=", "HV_X=", "HV_A_B_C=1",
-                         "HV_Log_Level=2", "hv_host_id=1", "HVHOST=1", "HV_NOVALUE",
-                         "XHV_Y=1", "HV_=empty name"}),
-            want);
+  EXPECT_EQ(
+      c.Normalize({"HV_LOG_LEVEL=6", "HV_API_TOKEN=a=b=", "HV_X=", "HV_A_B_C=1", "HV_Log_Level=2",
+                   "hv_host_id=1", "HVHOST=1", "HV_NOVALUE", "XHV_Y=1", "HV_=empty name"}),
+      want);
 }
 
 enum class Mode : uint8_t { kA = 0, kB = 1 };
@@ -479,7 +499,8 @@ TEST(ConfigAddTest, BindsEveryKindWithItsCurrentValueAsDefault) {
   EXPECT_EQ(endpoint.address, "h:2");
   EXPECT_EQ(c.Set("small", "2147483648").message(), "value out of range");
   EXPECT_EQ(c.Set("endpoint", "nohost").message(), "missing port");
-  EXPECT_EQ(c.Parse({"-usmall=-1"}).message(), "invalid value \"-1\" for flag -usmall: parse error");
+  EXPECT_EQ(c.Parse({"-usmall=-1"}).message(),
+            "invalid value \"-1\" for flag -usmall: parse error");
   EXPECT_TRUE(c.CurrentConfig().at("s").sensitive);
   // A sensitive value that does not convert is not echoed, wherever it comes from.
   EXPECT_EQ(c.Parse({"-pin", "hunter2"}).message(),
@@ -500,7 +521,9 @@ TEST(ConfigAddTest, ProgrammingErrorsAreFaults) {
       {[&] { c.Add(nullptr, "none", ""); }, "variable type not supported for option none"},
       {[&] { c.Add(static_cast<int*>(nullptr), "nullint", ""); },
        "variable type not supported for option nullint"},
-      {[&] { c.AddMultiple({{"empty", Option{"no variable", VarPtr()}}}); },
+      {[&] {
+         c.AddMultiple({{"empty", Option{"no variable", VarPtr()}}});
+       },
        "variable type not supported for option empty"},
       {[&] { c.Add(&b, "b", ""); }, "flag redefined: b"},
       {[&] { c.Add(&b, "help", ""); }, "flag redefined: help"},

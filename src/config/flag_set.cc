@@ -15,9 +15,8 @@ FlagSet::FlagSet(std::string name) : name_(std::move(name)), output_(&std::cerr)
 void FlagSet::Define(Value* value, std::unique_ptr<Value> owned, std::string_view name,
                      std::string_view usage) {
   if (formal_.contains(name)) {
-    const std::string text = name_.empty()
-                                 ? base::Sprintf("flag redefined: %s", name)
-                                 : base::Sprintf("%s flag redefined: %s", name_, name);
+    const std::string text = name_.empty() ? base::Sprintf("flag redefined: %s", name)
+                                           : base::Sprintf("%s flag redefined: %s", name_, name);
     if (output_ != nullptr) *output_ << text << '\n';
     throw base::TaskFault(text);
   }
@@ -63,8 +62,7 @@ int64_t* FlagSet::Int(std::string_view name, int64_t value, std::string_view usa
   return p;
 }
 
-void FlagSet::Int64Var(int64_t* p, std::string_view name, int64_t value,
-                       std::string_view usage) {
+void FlagSet::Int64Var(int64_t* p, std::string_view name, int64_t value, std::string_view usage) {
   IntVar(p, name, value, usage);
 }
 
@@ -72,8 +70,7 @@ int64_t* FlagSet::Int64(std::string_view name, int64_t value, std::string_view u
   return Int(name, value, usage);
 }
 
-void FlagSet::UintVar(uint64_t* p, std::string_view name, uint64_t value,
-                      std::string_view usage) {
+void FlagSet::UintVar(uint64_t* p, std::string_view name, uint64_t value, std::string_view usage) {
   *p = value;
   Var(std::make_unique<IntegerValue<uint64_t>>(p), name, usage);
 }
@@ -93,8 +90,7 @@ uint64_t* FlagSet::Uint64(std::string_view name, uint64_t value, std::string_vie
   return Uint(name, value, usage);
 }
 
-void FlagSet::Float64Var(double* p, std::string_view name, double value,
-                         std::string_view usage) {
+void FlagSet::Float64Var(double* p, std::string_view name, double value, std::string_view usage) {
   *p = value;
   Var(std::make_unique<Float64Value>(p), name, usage);
 }
@@ -227,8 +223,8 @@ Result<bool> FlagSet::ParseOne() {
   if (v->IsBoolFlag()) {
     if (has_value) {
       if (Error err = v->Set(value)) {
-        return Fail(base::Sprintf("invalid boolean value %q for -%s: %v", Shown(name, value), name,
-                                  err));
+        return Fail(
+            base::Sprintf("invalid boolean value %q for -%s: %v", Shown(name, value), name, err));
       }
     } else if (Error err = v->Set("true")) {
       return Fail(base::Sprintf("invalid boolean flag %s: %v", name, err));

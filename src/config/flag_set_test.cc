@@ -69,9 +69,11 @@ TEST(FlagSetParseTest, SyntaxTable) {
       // A boolean takes its value only in the "=" form: false ends the options.
       {{"-b", "false", "-n", "1"}, "", "b=true d=0s f=0 n=0 s= u=0 ", "b", {"false", "-n", "1"}},
       {{"-n", "5", "--u=0x10"}, "", "b=false d=0s f=0 n=5 s= u=16 ", "nu", {}},
-      {{"-f=12345678", "-d", "1m30s"}, "", "b=false d=1m30s f=1.2345678e+07 n=0 s= u=0 ", "df",
-       {}},
-      {{"-s", "x", "rest", "-n", "3"}, "", "b=false d=0s f=0 n=0 s=x u=0 ", "s",
+      {{"-f=12345678", "-d", "1m30s"}, "", "b=false d=1m30s f=1.2345678e+07 n=0 s= u=0 ", "df", {}},
+      {{"-s", "x", "rest", "-n", "3"},
+       "",
+       "b=false d=0s f=0 n=0 s=x u=0 ",
+       "s",
        {"rest", "-n", "3"}},
       {{"-s", "-n"}, "", "b=false d=0s f=0 n=0 s=-n u=0 ", "s", {}},
       {{"-s=a=b"}, "", "b=false d=0s f=0 n=0 s=a=b u=0 ", "s", {}},
@@ -89,16 +91,20 @@ TEST(FlagSetParseTest, SyntaxTable) {
       {{"-b=yes"}, "invalid boolean value \"yes\" for -b: parse error", kDefaults, "", {}},
       {{"-n", "abc"}, "invalid value \"abc\" for flag -n: parse error", kDefaults, "", {}},
       {{"-n=99999999999999999999"},
-       "invalid value \"99999999999999999999\" for flag -n: value out of range", kDefaults, "",
+       "invalid value \"99999999999999999999\" for flag -n: value out of range",
+       kDefaults,
+       "",
        {}},
       {{"-u", "-1"}, "invalid value \"-1\" for flag -u: parse error", kDefaults, "", {}},
       {{"-d", "5"}, "invalid value \"5\" for flag -d: parse error", kDefaults, "", {}},
       {{"-s", "a\"b\n\x01"}, "", "b=false d=0s f=0 n=0 s=a\"b\n\x01 u=0 ", "s", {}},
-      {{"-n", "a\"b\n"}, "invalid value \"a\\\"b\\n\" for flag -n: parse error", kDefaults, "",
-       {}},
+      {{"-n", "a\"b\n"}, "invalid value \"a\\\"b\\n\" for flag -n: parse error", kDefaults, "", {}},
       // Options before the error keep their values; nothing after it is read.
-      {{"-n", "7", "-q", "-s", "x"}, "flag provided but not defined: -q",
-       "b=false d=0s f=0 n=7 s= u=0 ", "n", {}},
+      {{"-n", "7", "-q", "-s", "x"},
+       "flag provided but not defined: -q",
+       "b=false d=0s f=0 n=7 s= u=0 ",
+       "n",
+       {}},
   };
   for (const SyntaxCase& c : cases) {
     Options o;
@@ -131,9 +137,8 @@ TEST(FlagSetParseTest, SensitiveValuesAreMaskedInErrors) {
     Options o;
     std::ostringstream out;
     o.flags.SetOutput(&out);
-    o.flags.SetSensitive([](std::string_view name) {
-      return name == "n" || name == "b" || name == "s";
-    });
+    o.flags.SetSensitive(
+        [](std::string_view name) { return name == "n" || name == "b" || name == "s"; });
     EXPECT_EQ(o.flags.Parse(c.args).message(), c.error);
     EXPECT_EQ(out.str().find("hunter2"), std::string::npos) << out.str();
   }

@@ -163,8 +163,7 @@ base::Result<std::map<std::string, std::string>> JsonObjectMembers(std::string_v
   const std::size_t consumed = parser.write_some(false, contents.data(), contents.size(), ec);
   if (ec) {
     if (!parser.handler().failure().empty()) return base::Error(parser.handler().failure());
-    return base::Error(
-        base::Sprintf("invalid JSON at offset %d: %s", consumed, ec.message()));
+    return base::Error(base::Sprintf("invalid JSON at offset %d: %s", consumed, ec.message()));
   }
   if (consumed != contents.size()) {
     // The parser stops after one complete value; anything but white space after it is an error.

@@ -42,8 +42,8 @@ TEST(JsonObjectMembersTest, ValuesBecomeText) {
                   }));
 }
 
-TEST(JsonObjectMembersTest, RepeatedNameKeepsLastValue) {
-  auto got = JsonObjectMembers(R"({"a": 1, "b": 2, "a": "last"})");
+TEST(JsonObjectMembersTest, RepeatedNameKeepsLastValueAndSpaceMayFollow) {
+  auto got = JsonObjectMembers("{\"a\": 1, \"b\": 2, \"a\": \"last\"} \n\t");
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(*got, (Members{{"a", "last"}, {"b", "2"}}));
 }

@@ -237,8 +237,7 @@ Result<std::chrono::nanoseconds> ParseDuration(std::string_view s) {
     if (v > kMaxDuration / unit) return ParseFailure();
     v *= unit;
     if (f > 0) {
-      v += static_cast<uint64_t>(static_cast<double>(f) *
-                                 (static_cast<double>(unit) / scale));
+      v += static_cast<uint64_t>(static_cast<double>(f) * (static_cast<double>(unit) / scale));
       if (v > kMaxDuration) return ParseFailure();
     }
     total += v;

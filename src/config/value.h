@@ -62,8 +62,8 @@ class BoolValue final : public Value {
 // Any integer type, or an enumeration bound as its underlying integer type; the range is the
 // type's own.
 template <typename T>
-  requires((std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>)
-class IntegerValue final : public Value {
+requires((std::is_integral_v<T> && !std::is_same_v<T, bool>) ||
+         std::is_enum_v<T>) class IntegerValue final : public Value {
  public:
   explicit IntegerValue(T* p) : p_(p) {}
 

@@ -267,9 +267,14 @@ TEST(ValueTest, SetShowsCanonicalTextAndFailureKeepsValue) {
 TEST(ValueTest, FloatShowsShortestRoundTripForm) {
   double f = 0;
   Float64Value fv(&f);
-  for (const auto& [in, out] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"1", "1"}, {"0.5", "0.5"}, {"1000000", "1e+06"}, {"0.0001", "0.0001"},
-           {"0.00001", "1e-05"}, {"0.1", "0.1"}, {"-inf", "-Inf"}}) {
+  for (const auto& [in, out] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"1", "1"},
+                                                                  {"0.5", "0.5"},
+                                                                  {"1000000", "1e+06"},
+                                                                  {"0.0001", "0.0001"},
+                                                                  {"0.00001", "1e-05"},
+                                                                  {"0.1", "0.1"},
+                                                                  {"-inf", "-Inf"}}) {
     ASSERT_TRUE(fv.Set(in).ok()) << in;
     EXPECT_EQ(fv.String(), out) << in;
   }

@@ -167,6 +167,26 @@ TEST(ParseDecimalTest, ZeroAndSignedZeroAfterUnderflow) {
   EXPECT_EQ(v, 0);
 }
 
+TEST(LegalMetricNameTest, AgreesWithTheNameRule) {
+  // Every name of up to four bytes over an alphabet holding each class of byte.
+  const std::string alphabet = std::string("aZ09._-?/ \t\r\x80\xff") + std::string(1, '\0');
+  std::vector<std::string> names = {""};
+  for (size_t len = 1; len <= 4; ++len) {
+    std::vector<std::string> longer;
+    for (const std::string& n : names) {
+      if (n.size() != len - 1) continue;
+      for (char c : alphabet) longer.push_back(n + c);
+    }
+    names.insert(names.end(), longer.begin(), longer.end());
+  }
+  names.push_back("a" + std::string(254, '.') + "b");
+  names.push_back("a" + std::string(254, 'x'));
+  names.push_back("a" + std::string(255, 'x'));
+  for (const std::string& n : names) {
+    ASSERT_EQ(LegalMetricName(n), telemetry::ValidMetricName(n)) << testing::PrintToString(n);
+  }
+}
+
 struct DatagramCase {
   std::string name;
   std::string datagram;

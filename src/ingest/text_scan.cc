@@ -10,13 +10,14 @@ namespace {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Bit 0: may follow the first byte of a name; bit 1: may start a name.
+// Bit 0: may follow the first byte of a name; bit 1: may start a name; bit 2: a dot.
 constexpr std::array<uint8_t, 256> kNameBytes = [] {
   std::array<uint8_t, 256> t{};
   for (int c = 'a'; c <= 'z'; ++c) t[c] = 3;
   for (int c = 'A'; c <= 'Z'; ++c) t[c] = 3;
   for (int c = '0'; c <= '9'; ++c) t[c] = 1;
-  t['_'] = t['-'] = t['.'] = t['?'] = 1;
+  t['_'] = t['-'] = t['?'] = 1;
+  t['.'] = 5;
   return t;
 }();
 
@@ -32,6 +33,18 @@ bool ParseDecimal(std::string_view s, double* out) {
     ++i;
   }
   const size_t mantissa_start = i;
+  // Fast path: a plain integer of up to 15 digits is exactly representable, so its value is
+  // the correctly rounded result.
+  {
+    uint64_t v = 0;
+    size_t j = i;
+    while (j < n && j - i < 16 && IsDigit(p[j])) v = v * 10 + static_cast<uint64_t>(p[j++] - '0');
+    if (j == n && j > i && j - i <= 15) {
+      const double d = static_cast<double>(v);
+      *out = negative ? -d : d;
+      return true;
+    }
+  }
   // Decimal exponent of the first non-zero digit, relative to the mantissa as written; only
   // used to tell an overflow from an underflow.
   long first_digit_exp = 0;
@@ -107,11 +120,15 @@ bool LegalMetricName(std::string_view name) {
   const auto* p = reinterpret_cast<const unsigned char*>(name.data());
   if (!(kNameBytes[p[0]] & 2) || p[n - 1] == '.') return false;
   unsigned ok = 1;
+  unsigned dots = 0;  // bit 2 set where a dot follows a dot
+  unsigned prev = kNameBytes[p[0]];
   for (size_t i = 1; i < n; ++i) {
-    ok &= kNameBytes[p[i]];
-    ok &= !(p[i] == '.' && p[i - 1] == '.');
+    const unsigned cls = kNameBytes[p[i]];
+    ok &= cls;
+    dots |= prev & cls;
+    prev = cls;
   }
-  return ok != 0;
+  return ok != 0 && (dots & 4) == 0;
 }
 
 }  // namespace hv::ingest

@@ -139,14 +139,14 @@ class SyslogSink : public Sink {
   int fd_ = -1;
 };
 
-void AppendSourcePos(std::string& out, const std::source_location& where) {
-  std::string_view file = where.file_name();
+void AppendSourcePos(std::string& out, const SourcePos& where) {
+  std::string_view file = where.file;
   if (size_t slash = file.rfind('/'); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
   out.append(file);
   out += ':';
-  out += std::to_string(where.line());
+  out += std::to_string(where.line);
   out += ": ";
 }
 
@@ -175,7 +175,7 @@ void SetLevel(LogLevel level) {
 
 namespace internal {
 
-void Emit(LogLevel level, const std::source_location& where, std::string_view message) {
+void Emit(LogLevel level, const SourcePos& where, std::string_view message) {
   std::string_view name = LevelName(level);
   std::string text;
   text.reserve(name.size() + message.size() + 24);
@@ -196,14 +196,14 @@ void ExitFatal() {
   ::_exit(1);
 }
 
-void Panic(bool write, const std::source_location& where, std::string message) {
+void Panic(bool write, const SourcePos& where, std::string message) {
   if (write) Emit(kFatal, where, message);
   throw base::TaskFault(message);
 }
 
 }  // namespace internal
 
-void CoreLogger::RaisePanic(const std::source_location& where, std::string message) {
+void CoreLogger::RaisePanic(const SourcePos& where, std::string message) {
   if (Enabled(kError)) Output(kFatal, where, message);
   throw base::TaskFault(message);
 }
@@ -219,8 +219,7 @@ LineWriter::LineWriter(std::unique_ptr<Sink> sink, int flags, NowFunc now)
 
 LineWriter::LineWriter(int fd, int flags) : LineWriter(FdSink(fd), flags) {}
 
-void LineWriter::Output(LogLevel level, const std::source_location& where,
-                        std::string_view message) {
+void LineWriter::Output(LogLevel level, const SourcePos& where, std::string_view message) {
   const int flags = this->flags();
   std::string line;
   line.reserve(message.size() + 48);
@@ -386,7 +385,7 @@ void RelayStream(LogLevel level, ByteSource& source, std::string prefix) {
     switch (scanner.Next(&line, &err)) {
       case LineScanner::Step::kLine:
         if (CurrentLevel() >= level) {
-          internal::Emit(level, std::source_location::current(), prefix + line);
+          internal::Emit(level, SourcePos{__FILE__, __LINE__}, prefix + line);
         }
         errors = 0;
         break;

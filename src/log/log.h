@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,16 +53,24 @@ extern std::atomic<LogLevel> current_level;
 void SetLevel(LogLevel level);
 inline LogLevel CurrentLevel() { return internal::current_level.load(std::memory_order_relaxed); }
 
+// The position of a logging call in the source. Captured by default arguments of the first
+// parameter of every logging operation (the compiler builtins work with both compilers of the
+// build; std::source_location is not available to clang with this standard library).
+struct SourcePos {
+  const char* file = "";
+  int line = 0;
+};
+
 // The first operand of a plain (Print) or ln (Println) call, with the caller's position.
 class Operand {
  public:
   template <typename T>
   requires std::constructible_from<base::Arg, const T&> Operand(
       const T& value,  // NOLINT: implicit by design
-      std::source_location where = std::source_location::current())
-      : arg_(value), where_(where) {}
+      const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : arg_(value), where_{file, line} {}
 
-  const std::source_location& where() const { return where_; }
+  const SourcePos& where() const { return where_; }
 
   // This operand and `rest` joined as base::Sprint / base::Sprintln do.
   template <typename... A>
@@ -79,24 +86,24 @@ class Operand {
 
  private:
   base::Arg arg_;
-  std::source_location where_;
+  SourcePos where_;
 };
 
 // The format of an f call (base::Sprintf verbs), with the caller's position.
 class Format {
  public:
   Format(const char* text,  // NOLINT: implicit by design
-         std::source_location where = std::source_location::current())
-      : text_(text), where_(where) {}
+         const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : text_(text), where_{file, line} {}
   Format(std::string_view text,  // NOLINT
-         std::source_location where = std::source_location::current())
-      : text_(text), where_(where) {}
+         const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : text_(text), where_{file, line} {}
   Format(const std::string& text,  // NOLINT
-         std::source_location where = std::source_location::current())
-      : text_(text), where_(where) {}
+         const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : text_(text), where_{file, line} {}
 
   std::string_view text() const { return text_; }
-  const std::source_location& where() const { return where_; }
+  const SourcePos& where() const { return where_; }
 
   template <typename... A>
   std::string Sprintf(const A&... args) const {
@@ -105,31 +112,31 @@ class Format {
 
  private:
   std::string_view text_;
-  std::source_location where_;
+  SourcePos where_;
 };
 
 // The level argument of the Write family, with the caller's position.
 class At {
  public:
   At(LogLevel level,  // NOLINT: implicit by design
-     std::source_location where = std::source_location::current())
-      : level_(level), where_(where) {}
+     const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : level_(level), where_{file, line} {}
   LogLevel level() const { return level_; }
-  const std::source_location& where() const { return where_; }
+  const SourcePos& where() const { return where_; }
 
  private:
   LogLevel level_;
-  std::source_location where_;
+  SourcePos where_;
 };
 
 namespace internal {
 // Forms the tagged line of `message` ("[WARN] pid[42] message" at INFO and above, "[WARN]
 // message" below) and hands it to the current line writer.
-void Emit(LogLevel level, const std::source_location& where, std::string_view message);
+void Emit(LogLevel level, const SourcePos& where, std::string_view message);
 // Ends the process with exit status 1 after flushing the standard streams.
 [[noreturn]] void ExitFatal();
 // Writes (when enabled) and raises the task fault of a Panic call.
-[[noreturn]] void Panic(bool write, const std::source_location& where, std::string message);
+[[noreturn]] void Panic(bool write, const SourcePos& where, std::string message);
 }  // namespace internal
 
 // The core logging interface: what listeners and the accumulator receive. The Fatal family
@@ -185,11 +192,10 @@ class CoreLogger {
   // Whether a message checked at `level` is written.
   virtual bool Enabled(LogLevel level) const = 0;
   // Writes one message of `level`.
-  virtual void Output(LogLevel level, const std::source_location& where,
-                      std::string_view message) = 0;
+  virtual void Output(LogLevel level, const SourcePos& where, std::string_view message) = 0;
 
  private:
-  [[noreturn]] void RaisePanic(const std::source_location& where, std::string message);
+  [[noreturn]] void RaisePanic(const SourcePos& where, std::string message);
 };
 
 // Where a line writer's lines go.
@@ -229,7 +235,7 @@ class LineWriter : public CoreLogger {
 
   // Writes `message` as one line: date and time, source position, the message, and a newline
   // when it does not end with one. `level` only chooses the system log priority.
-  void Output(LogLevel level, const std::source_location& where, std::string_view message) override;
+  void Output(LogLevel level, const SourcePos& where, std::string_view message) override;
 
  protected:
   bool Enabled(LogLevel) const override { return true; }
@@ -261,8 +267,7 @@ base::Error UseSyslog(std::string_view tag, std::string_view socket_path = kSysl
 class Logger : public CoreLogger {
  protected:
   bool Enabled(LogLevel level) const override { return CurrentLevel() >= level; }
-  void Output(LogLevel level, const std::source_location& where,
-              std::string_view message) override {
+  void Output(LogLevel level, const SourcePos& where, std::string_view message) override {
     internal::Emit(level, where, message);
   }
 };

@@ -70,9 +70,10 @@ void PerHost::AddFromString(std::string_view text) {
 
 void PerHost::AddZone(std::string_view zone) {
   zone = DropTrailingDot(zone);
-  std::string z;
-  if (!zone.starts_with('.')) z = ".";
-  z += zone;
+  std::string z(zone.size() + 1, '.');
+  size_t at = zone.starts_with('.') ? 0 : 1;
+  zone.copy(z.data() + at, zone.size());
+  z.resize(zone.size() + at);
   bypass_zones_.push_back(std::move(z));
 }
 

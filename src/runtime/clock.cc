@@ -44,7 +44,8 @@ bool FakeClock::Sleep(std::chrono::nanoseconds d, const Signal* stop) {
   Sleeper me{TimePoint(), &waiter};
   {
     std::lock_guard<std::mutex> l(mu_);
-    me.wake = now_ + std::chrono::duration_cast<TimePoint::duration>(d);
+    auto step = std::chrono::duration_cast<TimePoint::duration>(d);
+    me.wake = step >= TimePoint::max() - now_ ? TimePoint::max() : now_ + step;
     if (me.wake == now_) me.wake += TimePoint::duration(1);  // below the clock's resolution
     sleepers_.push_back(&me);
     sleepers_changed_.notify_all();
@@ -70,7 +71,8 @@ bool FakeClock::Sleep(std::chrono::nanoseconds d, const Signal* stop) {
 
 void FakeClock::Advance(std::chrono::nanoseconds d) {
   std::lock_guard<std::mutex> l(mu_);
-  now_ += std::chrono::duration_cast<TimePoint::duration>(d);
+  auto step = std::chrono::duration_cast<TimePoint::duration>(d);
+  now_ = step >= TimePoint::max() - now_ ? TimePoint::max() : now_ + step;
   for (Sleeper* s : sleepers_) {
     if (now_ >= s->wake) s->waiter->Wake();
   }

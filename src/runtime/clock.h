@@ -27,7 +27,10 @@ class Clock {
   // Blocks for `d` or until `stop` is closed; true when `stop` is closed.
   virtual bool WaitFor(const Signal& stop, std::chrono::nanoseconds d) = 0;
   // Sleeps until the wall clock reads `t` (returns at once when it already does).
-  void SleepUntil(TimePoint t) { SleepFor(t - Now()); }
+  void SleepUntil(TimePoint t) {
+    TimePoint now = Now();
+    if (t > now) SleepFor(t - now);
+  }
 };
 
 // The process's real clock.

@@ -65,6 +65,16 @@ TEST(FakeClockTest, WaitForEndsOnStopOrTime) {
   EXPECT_FALSE(stopped);
 
   EXPECT_TRUE(clock.WaitFor(stop, seconds(60)));  // already closed
+
+  // An endless wait neither overflows the clock nor ends before it is stopped.
+  Signal later;
+  std::thread t3([&] { stopped = clock.WaitFor(later, std::chrono::nanoseconds::max()); });
+  clock.BlockUntilSleepers(1);
+  clock.Advance(std::chrono::hours(24 * 365));
+  EXPECT_EQ(clock.Sleepers(), 1u);
+  later.Close();
+  t3.join();
+  EXPECT_TRUE(stopped);
 }
 
 TEST(SystemClockTest, ReadsTheWallClockAndSleeps) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -228,10 +227,14 @@ TEST(RunTest, DefaultReportIsAPlainLineOnStandardError) {
       },
       opts, RunHooks{&clock, {}, {}});
   const std::string out = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(std::regex_search(
-      out,
-      std::regex("^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} \\[robustly\\] boom\n")))
-      << out;
+  // "2016/05/19 12:35:22 [robustly] boom\n": date and time only, no level tag.
+  const std::string shape = "0000/00/00 00:00:00 ";
+  ASSERT_GT(out.size(), shape.size()) << out;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = out[i] >= '0' && out[i] <= '9';
+    EXPECT_TRUE(shape[i] == '0' ? digit : out[i] == shape[i]) << "at " << i << " in: " << out;
+  }
+  EXPECT_EQ(out.substr(shape.size(), 16), "[robustly] boom\n") << out;
 }
 
 TEST(RunDeathTest, GivingUpEndsTheProcessWithStatusTwo) {

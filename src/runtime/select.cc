@@ -52,8 +52,7 @@ int SelectImpl(SelectCase* const* cases, size_t n) {
   }
   std::chrono::steady_clock::time_point deadline;
   if (timeout_case >= 0) {
-    deadline = std::chrono::steady_clock::now() +
-               std::chrono::ceil<std::chrono::steady_clock::duration>(cases[timeout_case]->timeout);
+    deadline = DeadlineAfter(cases[timeout_case]->timeout);
   }
 
   Waiter waiter;

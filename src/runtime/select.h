@@ -175,7 +175,7 @@ internal::PlainCase<F> Default(F fn = F()) {
 template <typename Rep, typename Period, typename F = NoAction>
 internal::PlainCase<F> Timeout(std::chrono::duration<Rep, Period> d, F fn = F()) {
   internal::PlainCase<F> c(internal::SelectCase::Kind::kTimeout, std::move(fn));
-  c.timeout = std::chrono::duration_cast<std::chrono::nanoseconds>(d);
+  c.timeout = internal::SaturatingNanos(d);
   return c;
 }
 

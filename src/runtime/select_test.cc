@@ -96,6 +96,10 @@ TEST(SelectTest, TimeoutRunsWhenNothingBecomesReady) {
   a.Send(1);
   EXPECT_EQ(Select(Timeout(milliseconds(0)), RecvCase(a)), 1);  // a ready case wins
   EXPECT_EQ(Select(Timeout(milliseconds(0))), 0);               // no operations at all
+  Signal stop;
+  std::thread closer([&] { stop.Close(); });
+  EXPECT_EQ(Select(RecvCase(stop), Timeout(std::chrono::hours::max())), 0);  // no overflow
+  closer.join();
 }
 
 TEST(SelectTest, EveryReadyCaseIsChosenSometimes) {

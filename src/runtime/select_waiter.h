@@ -12,6 +12,26 @@
 
 namespace hv::runtime::internal {
 
+// Waits longer than this are taken as "forever" (and kept clear of clock overflow).
+inline constexpr std::chrono::nanoseconds kForever = std::chrono::hours(24 * 365 * 100);
+
+// `d` in nanoseconds, saturated to kForever (a duration of hours::max() does not overflow).
+template <typename Rep, typename Period>
+std::chrono::nanoseconds SaturatingNanos(std::chrono::duration<Rep, Period> d) {
+  if (std::chrono::duration<double>(d) >= std::chrono::duration<double>(kForever)) return kForever;
+  if (std::chrono::duration<double>(d) <= std::chrono::duration<double>(-kForever)) {
+    return -kForever;
+  }
+  return std::chrono::ceil<std::chrono::nanoseconds>(d);
+}
+
+// The steady-clock deadline `d` from now.
+inline std::chrono::steady_clock::time_point DeadlineAfter(std::chrono::nanoseconds d) {
+  return std::chrono::steady_clock::now() +
+         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+             std::clamp(d, -kForever, kForever));
+}
+
 class Waiter {
  public:
   Waiter() = default;

@@ -27,8 +27,7 @@ class Signal {
   // Blocks until closed or `d` has passed; true when closed.
   template <typename Rep, typename Period>
   bool WaitFor(std::chrono::duration<Rep, Period> d) const {
-    return WaitUntil(std::chrono::steady_clock::now() +
-                     std::chrono::ceil<std::chrono::steady_clock::duration>(d));
+    return WaitUntil(internal::DeadlineAfter(internal::SaturatingNanos(d)));
   }
   bool WaitUntil(std::chrono::steady_clock::time_point deadline) const;
 

@@ -45,6 +45,16 @@ TEST(SignalTest, CloseWakesEveryWaiter) {
   EXPECT_EQ(woken.load(), 6);
 }
 
+TEST(SignalTest, EndlessWaitDoesNotOverflow) {
+  Signal s;
+  std::thread closer([&] { s.Close(); });
+  EXPECT_TRUE(s.WaitFor(std::chrono::hours::max()));
+  EXPECT_TRUE(s.WaitFor(std::chrono::nanoseconds::max()));
+  closer.join();
+  Signal open;
+  EXPECT_FALSE(open.WaitFor(std::chrono::hours::min()));
+}
+
 TEST(SignalTest, RegisteredWaiterIsWokenOnceClosed) {
   Signal s;
   internal::Waiter w;
