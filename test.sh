@@ -41,7 +41,7 @@ fi
 if has_stage tsan; then
   echo "== TSan build (runtime and pipeline tests)"
   configure build/tsan -DHV_SANITIZE=thread -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF \
-    -DHV_TEST_FILTER='^(runtime|polytick|taskstate|accumulate|listener|log)_'
+    -DHV_TEST_FILTER='^(runtime_|log_|agent_|ingest_listener|app_accumulate)'
   cmake --build build/tsan -j "$JOBS"
   (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$JOBS" --timeout 600)
 fi

@@ -22,13 +22,12 @@ std::string ErrnoText(int err) {
   return text;
 }
 
-// An inherited descriptor under the name its read errors carry ("read stdout: ...").
+// An inherited descriptor under the name its read errors carry ("read stdout: ..."). It is
+// never closed: when the supervisor did not really pass the stream, the number may belong to
+// another file of this process (the log file, say), which a relay must not take away.
 class NamedFdSource : public log::ByteSource {
  public:
   NamedFdSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~NamedFdSource() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
   base::Result<size_t> Read(std::span<char> buf) override {
     for (;;) {

@@ -101,7 +101,7 @@ TEST_P(SupervisionTest, EnvironmentDecidesChildAndRelays) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{Warn("(stderr)  oops"), Warn("(stdout)  hello"),
                                              Warn("(stdout)  partial")}));
-    return;  // the relays own and close the descriptors
+    return;  // the relays may still be at their last read: the descriptors stay open
   }
   // Not relayed: the streams are untouched.
   char buf[32];
@@ -123,23 +123,33 @@ INSTANTIATE_TEST_SUITE_P(
         EnvCase{"streams", FakeEnv({{"__HV_SUPERVISOR", "streams:1"}}), true, true}),
     [](const testing::TestParamInfo<EnvCase>& info) { return info.param.name; });
 
-// A stream that cannot be read: its read errors name it, and its relay gives up.
-TEST_F(LogCaptureTest, UnreadableStreamIsNamedInItsErrors) {
-  const int dir = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int err[2];
-  ASSERT_GE(dir, 0);
+// A descriptor that is not a readable stream (here the write end of a pipe, as a log file
+// opened for writing would be): its read errors name it, its relay gives up, and the
+// descriptor stays open for its owner.
+TEST_F(LogCaptureTest, UnreadableStreamIsNamedInItsErrorsAndLeftOpen) {
+  int p[2], err[2];
+  ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
   ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
   ::close(err[1]);
-  LogStdStreams(FakeEnv({{"__HV_SUPERVISOR", "streams:1"}}), StdStreams{dir, err[0]});
+  LogStdStreams(FakeEnv({{"__HV_SUPERVISOR", "streams:1"}}), StdStreams{p[1], err[0]});
 
   const std::string pid = "pid[" + std::to_string(::getpid()) + "] ";
   const std::string retry =
-      "[ERROR] " + pid + "error in log stream scanner: read stdout: is a directory\n";
+      "[ERROR] " + pid + "error in log stream scanner: read stdout: bad file descriptor\n";
   const std::vector<std::string> want = {
-      retry, retry,
-      retry, retry,
-      retry, "[ERROR] " + pid + "too many errors reading stream: read stdout: is a directory\n"};
+      retry,
+      retry,
+      retry,
+      retry,
+      retry,
+      "[ERROR] " + pid + "too many errors reading stream: read stdout: bad file descriptor\n"};
   EXPECT_EQ(WaitForLines(want.size()), want);
+
+  ASSERT_EQ(::write(p[1], "still mine", 10), 10);
+  char buf[16];
+  EXPECT_EQ(::read(p[0], buf, sizeof buf), 10);
+  ::close(p[0]);
+  ::close(p[1]);
 }
 
 TEST(ProcessEnvTest, ReadsTheProcessEnvironment) {

@@ -81,6 +81,18 @@ TEST(DecodeObservationsBinTest, ReadsEveryFieldBigEndianInRecordOrder) {
   }
 }
 
+TEST(DecodeObservationsBinTest, DecodesAMessageFillingTheReceiveBuffer) {
+  std::vector<Rec> recs(246, Rec{1, 'c', std::string(255, 'm')});
+  recs.push_back(Rec{2, 'g', std::string(54, 'z')});
+  const Bytes msg = Message(5, 6, recs);
+  ASSERT_EQ(msg.size(), kBinaryBufferSize);
+  Batch batch;
+  ASSERT_FALSE(DecodeObservationsBin(msg, batch));
+  ASSERT_EQ(batch.size(), 247u);
+  EXPECT_EQ(batch[246].Name, std::string(54, 'z'));
+  EXPECT_EQ(batch[246].Value, 2);
+}
+
 struct BadMessage {
   std::string name;
   Bytes msg;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -122,12 +123,19 @@ class SyslogSink : public Sink {
     std::string msg = base::Sprintf("<%d>%s[%d]: ", SyslogPriority(level), tag_, ::getpid());
     msg.append(line);
     if (Send(msg)) return;
-    if (!Connect()) Send(msg);
+    const int err = errno;
+    if (err == ECONNREFUSED || err == ENOTCONN || err == ECONNRESET || err == EPIPE ||
+        err == EBADF) {
+      if (!Connect()) Send(msg);
+    }
   }
 
  private:
   bool Send(const std::string& msg) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+      errno = ENOTCONN;
+      return false;
+    }
     for (;;) {
       if (::send(fd_, msg.data(), msg.size(), MSG_NOSIGNAL) >= 0) return true;
       if (errno != EINTR) return false;
