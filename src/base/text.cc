@@ -308,15 +308,16 @@ void AppendFloat(std::string& out, double v, char fmt, int prec, int bit_size) {
   }
   if (bit_size == 32) v = static_cast<float>(v);
   if (prec >= 0) {
-    // With a fixed precision the C library rounds the exact value just as Go does.
-    char spec[8] = {'%', '.', '*', fmt, 0};
+    // With a fixed precision the C library rounds the exact binary value, as the system's
+    // formats require.
+    char conv[8] = {'%', '.', '*', fmt, 0};
     char small[128];
-    int n = std::snprintf(small, sizeof(small), spec, prec, v);
+    int n = std::snprintf(small, sizeof(small), conv, prec, v);
     if (n >= 0 && static_cast<size_t>(n) < sizeof(small)) {
       out.append(small, n);
     } else if (n > 0) {
       std::string big(static_cast<size_t>(n) + 1, '\0');
-      std::snprintf(big.data(), big.size(), spec, prec, v);
+      std::snprintf(big.data(), big.size(), conv, prec, v);
       out.append(big.data(), n);
     }
     return;

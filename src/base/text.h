@@ -1,7 +1,7 @@
 #pragma once
 
 // The textual forms the system prints everywhere: durations, shortest floats, quoted strings,
-// and the printf-style formatting of log lines and error texts (Go-compatible verbs).
+// and the printf-style formatting of log lines and error texts.
 //
 //   Sprintf("sender: upload failed after %v: %v", elapsed, err)
 //   Sprint("a", 1, 2, "b")    -> "a1 2b"
@@ -28,7 +28,7 @@ std::string FormatFloat(double v);
 // The same at 32-bit precision (0.1f prints "0.1").
 std::string FormatFloat32(float v);
 
-// Writes `v` as Go's strconv.FormatFloat does: fmt is one of 'e' 'E' 'f' 'g' 'G'; prec is the
+// Writes `v` in a chosen form: fmt is one of 'e' 'E' 'f' 'g' 'G'; prec is the
 // number of digits (after the point for 'e' 'E' 'f', significant for 'g' 'G'), or -1 for the
 // shortest form that reads back exactly at bit_size (32 or 64) precision.
 std::string FormatFloat(double v, char fmt, int prec, int bit_size = 64);
@@ -151,7 +151,7 @@ std::string Sprintln(const A&... a) {
   }
 }
 
-// Go verbs: %v %s %d %q %x %X %o %b %f %F %e %E %g %G %t %c %U %%; flags '-' '+' '0' ' ' '#';
+// Verbs: %v %s %d %q %x %X %o %b %f %F %e %E %g %G %t %c %U %%; flags '-' '+' '0' ' ' '#';
 // width and precision (also '*'). A missing operand prints "%!d(MISSING)", a verb that does not
 // suit its operand "%!d(string=abc)", extra operands "%!(EXTRA int=1, string=a)".
 template <typename... A>

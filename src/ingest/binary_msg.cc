@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/text.h"
+
 namespace hv::ingest {
 
 namespace {
@@ -21,12 +23,6 @@ uint32_t Load32(const uint8_t* p) {
 
 uint64_t Load64(const uint8_t* p) { return (uint64_t{Load32(p)} << 32) | Load32(p + 4); }
 
-// A byte printed as the character of that code point, UTF-8 encoded.
-std::string CodePoint(uint8_t b) {
-  if (b < 0x80) return std::string(1, static_cast<char>(b));
-  return {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
-}
-
 bool ValidBinaryType(uint8_t t) { return t == 'c' || t == 'd' || t == 'g'; }
 
 }  // namespace
@@ -38,8 +34,9 @@ base::Error DecodeObservationsBin(std::span<const uint8_t> msg, Batch& batch) {
   const uint8_t* p = msg.data();
   const size_t size = Load16(p);
   if (size != msg.size()) {
-    return base::Error("header specifies payload size " + std::to_string(size) +
-                       " but payload is " + std::to_string(msg.size()) + " bytes, corrupt data!");
+    return base::Error(
+        base::Sprintf("header specifies payload size %d but payload is %d bytes, corrupt data!",
+                      size, msg.size()));
   }
   const size_t count = Load16(p + 2);
   const uint64_t host = Load64(p + 4);
@@ -57,7 +54,7 @@ base::Error DecodeObservationsBin(std::span<const uint8_t> msg, Batch& batch) {
     if (kBinaryRecordHeaderSize + n > msg.size() - pos) break;
     if (!ValidBinaryType(r[8])) {
       batch.Truncate(first);
-      return base::Error("Invalid metric type received: " + CodePoint(r[8]));
+      return base::Error(base::Sprintf("Invalid metric type received: %c", r[8]));
     }
     const double value = std::bit_cast<double>(Load64(r));
     const std::string_view name(reinterpret_cast<const char*>(r + kBinaryRecordHeaderSize), n);
@@ -71,9 +68,8 @@ base::Error DecodeObservationsBin(std::span<const uint8_t> msg, Batch& batch) {
   }
   if (decoded != count) {
     batch.Truncate(first);
-    return base::Error("header specifies " + std::to_string(count) +
-                       " observations but sample has " + std::to_string(decoded) +
-                       ", corrupt data!");
+    return base::Error(base::Sprintf(
+        "header specifies %d observations but sample has %d, corrupt data!", count, decoded));
   }
   return base::Error();
 }
@@ -103,7 +99,7 @@ base::Result<size_t> GetBinaryMsg(ByteReader& conn, std::span<uint8_t> buf) {
   const size_t size = Load16(head);
   if (size <= 2) return base::Error("message header read has invalid payload.");
   if (size > buf.size()) {
-    return base::Error("buffer is too small for message size " + std::to_string(size));
+    return base::Error(base::Sprintf("buffer is too small for message size %d", size));
   }
   std::memcpy(buf.data(), head, 2);
 
@@ -111,8 +107,8 @@ base::Result<size_t> GetBinaryMsg(ByteReader& conn, std::span<uint8_t> buf) {
   while (have < size) {
     base::Result<size_t> r = conn.Read(buf.subspan(have, size - have));
     if (!r.ok() || r.value() == 0) {
-      return base::Error("message truncated, read " + std::to_string(have) + " bytes of " +
-                         std::to_string(size) + " needed.");
+      return base::Error(
+          base::Sprintf("message truncated, read %d bytes of %d needed.", have, size));
     }
     have += r.value();
   }

@@ -1,25 +1,14 @@
 #include "ingest/proto_line.h"
 
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <string>
-#include <system_error>
 
+#include "base/text.h"
 #include "ingest/text_scan.h"
 
 namespace hv::ingest {
 
 namespace {
-
-base::Error FieldError(std::string_view prefix, std::string_view field) {
-  std::string m;
-  m.reserve(prefix.size() + field.size());
-  m.append(prefix);
-  m.append(field);
-  return base::Error(std::move(m));
-}
 
 // Cuts a line into fields: blanks before a field are skipped, only a space ends one.
 class FieldScanner {
@@ -68,7 +57,7 @@ base::Result<telemetry::ObservationView> DecodeProtoLineView(std::string_view li
         [[fallthrough]];
       case Stage::kName:
         if (!LegalMetricName(f)) {
-          return FieldError("field isn't a legal metric name: ", f);
+          return base::Error(base::Sprintf("field isn't a legal metric name: %s", f));
         }
         o.Name = f;
         stage = Stage::kValue;
@@ -86,18 +75,18 @@ base::Result<telemetry::ObservationView> DecodeProtoLineView(std::string_view li
           // A huge number times its unit would overflow into infinity, which no later stage
           // can report; it is refused like a number that does not parse.
           if (!ParseDecimal(number, &v) || !std::isfinite(v * factor)) {
-            return FieldError("field isn't a legal timer value: ", number);
+            return base::Error(base::Sprintf("field isn't a legal timer value: %s", number));
           }
           o.Value = v * factor;
         } else if (!ParseDecimal(f, &o.Value)) {
-          return FieldError("field isn't a legal metric value: ", f);
+          return base::Error(base::Sprintf("field isn't a legal metric value: %s", f));
         }
         stage = Stage::kType;
         break;
       case Stage::kType:
         if (f.size() == 1) {
           if (timer && f[0] != telemetry::kTimer) {
-            return FieldError("field must be t (Timer), but is: ", f);
+            return base::Error(base::Sprintf("field must be t (Timer), but is: %s", f));
           }
           if (telemetry::ValidMetricType(f[0])) {
             o.Type = f[0];
@@ -105,14 +94,14 @@ base::Result<telemetry::ObservationView> DecodeProtoLineView(std::string_view li
             break;
           }
         } else if (timer) {
-          return FieldError("field must be t (Timer), but is: ", f);
+          return base::Error(base::Sprintf("field must be t (Timer), but is: %s", f));
         }
         // The type is optional: this field is the sampling rate.
         [[fallthrough]];
       case Stage::kRate: {
         if (o.Type != telemetry::kCounter && o.Type != telemetry::kTimer) {
-          return base::Error("sampling rate is illegal for Type=" +
-                             std::to_string(static_cast<unsigned char>(o.Type)));
+          return base::Error(base::Sprintf("sampling rate is illegal for Type=%v",
+                                           static_cast<unsigned char>(o.Type)));
         }
         std::string_view text = f;
         if (text.front() == '@') text.remove_prefix(1);
@@ -120,14 +109,14 @@ base::Result<telemetry::ObservationView> DecodeProtoLineView(std::string_view li
         // A rate of zero or below would turn the value into an infinity or flip its sign,
         // and an infinite value cannot be uploaded: such rates are refused.
         if (!ParseDecimal(text, &rate) || !(rate > 0) || !std::isfinite(o.Value / rate)) {
-          return FieldError("field isn't a legal sampling rate: ", text);
+          return base::Error(base::Sprintf("field isn't a legal sampling rate: %s", text));
         }
         o.Value /= rate;
         stage = Stage::kDone;
         break;
       }
       case Stage::kDone:
-        return FieldError("too many fields: ", f);
+        return base::Error(base::Sprintf("too many fields: %s", f));
     }
   }
   if (stage == Stage::kHost || stage == Stage::kName || stage == Stage::kValue) {

@@ -16,6 +16,12 @@ namespace hv::telemetry {
 
 class Counter {
  public:
+  Counter() = default;
+  // A counter with total `total` and, when `deriver` is not null, that deriver (state kept
+  // elsewhere, turned back into a counter).
+  Counter(double total, const Deriver* deriver)
+      : total_(total), deriver_(deriver ? *deriver : Deriver{}), has_deriver_(deriver != nullptr) {}
+
   // Adds an increment to the total. The first increment also gives the counter its deriver,
   // primed with (0, the increment's second): the first rate is the growth from 0 since then.
   void Add(DataPoint p) {

@@ -1,6 +1,7 @@
 #include "telemetry/observation_vector.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "base/text.h"
 
@@ -20,6 +21,51 @@ Error DecodeType(cbor::Reader& r, char& type) {
   if (!v.ok()) return v.error();
   if (*v > 0xff) return Error("cbor: metric type out of range");
   type = static_cast<char>(static_cast<uint8_t>(*v));
+  return Error();
+}
+
+// Appends the packed form of `points` (see MarshalBinary) to `out`.
+void PackPoints(std::string& out, std::span<const DataPoint> points) {
+  uint32_t prev = 0;
+  for (const DataPoint& p : points) {
+    uint32_t delta = p.Timestamp.Seconds() - prev;
+    prev = p.Timestamp.Seconds();
+    while (delta >= 0x80) {
+      out.push_back(static_cast<char>(0x80 | (delta & 0x7f)));
+      delta >>= 7;
+    }
+    out.push_back(static_cast<char>(delta));
+    const uint64_t bits = std::bit_cast<uint64_t>(p.Value);
+    char be[8];
+    for (int i = 0; i < 8; ++i) be[i] = static_cast<char>(bits >> (56 - 8 * i));
+    out.append(be, 8);
+  }
+}
+
+// Reads packed points, keeping those greater than zero.
+Error UnpackPoints(std::string_view in, std::vector<DataPoint>& out) {
+  out.clear();
+  out.reserve(in.size() / 9);
+  uint32_t prev = 0;
+  size_t i = 0;
+  while (i < in.size()) {
+    uint64_t delta = 0;
+    for (int shift = 0;; shift += 7) {
+      if (i == in.size()) return Error("cbor: truncated point in Points");
+      if (shift > 28) return Error("cbor: point timestamp out of 32-bit range");
+      const auto b = static_cast<uint8_t>(in[i++]);
+      delta |= uint64_t{b & 0x7fu} << shift;
+      if (!(b & 0x80)) break;
+    }
+    if (delta > 0xffffffffu) return Error("cbor: point timestamp out of 32-bit range");
+    if (in.size() - i < 8) return Error("cbor: truncated point in Points");
+    uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) bits = (bits << 8) | static_cast<uint8_t>(in[i + k]);
+    i += 8;
+    prev += static_cast<uint32_t>(delta);
+    const DataPoint p{std::bit_cast<double>(bits), Ts(prev)};
+    if (p.Value > 0) out.push_back(p);
+  }
   return Error();
 }
 
@@ -101,26 +147,28 @@ std::string ObservationVector::String() const {
 }
 
 void ObservationVector::Encode(cbor::Writer& w) const {
+  EncodeSeries(w, Host, Name, Type, points_);
+}
+
+void ObservationVector::EncodeSeries(cbor::Writer& w, uint64_t host, std::string_view name,
+                                     char type, std::span<const DataPoint> points) {
   w.BeginRecord(kWrap, 2);
   w.Key("Public");
   w.BeginRecord(kPublic, 3);
   w.Key("Host");
-  w.Unsigned(Host);
+  w.Unsigned(host);
   w.Key("Name");
-  w.String(Name);
+  w.String(name);
   w.Key("Type");
-  w.Unsigned(static_cast<uint8_t>(Type));
+  w.Unsigned(static_cast<uint8_t>(type));
   w.Key("Private");
   w.BeginRecord(kPrivate, 1);
   w.Key("Points");
-  w.ArrayHeader(points_.size());
-  for (const DataPoint& p : points_) {
-    w.BeginElement(2);
-    w.Key("Value");
-    w.Double(p.Value);
-    w.Key("Timestamp");
-    w.Unsigned(p.Timestamp.Seconds());
-  }
+  // Packed in a reused buffer: saving a million series should not cost a million allocations.
+  thread_local std::string packed;
+  packed.clear();
+  PackPoints(packed, points);
+  w.Bytes(packed);
 }
 
 Error ObservationVector::Decode(cbor::Reader& r) {
@@ -143,6 +191,13 @@ Error ObservationVector::Decode(cbor::Reader& r) {
       if (!n.ok()) return n.error();
       return r.Fields(*n, [&](std::string_view f) -> Error {
         if (f != "Points") return r.Skip();
+        Result<cbor::Major> kind = r.Peek();
+        if (!kind.ok()) return kind.error();
+        if (*kind == cbor::Major::kBytes) {
+          Result<std::string_view> packed = r.Bytes();
+          if (!packed.ok()) return packed.error();
+          return UnpackPoints(*packed, v.points_);
+        }
         Result<uint64_t> count = r.ArrayHeader();
         if (!count.ok()) return count.error();
         v.points_.clear();
@@ -165,7 +220,7 @@ Error ObservationVector::Decode(cbor::Reader& r) {
 
 std::string ObservationVector::MarshalBinary() const {
   std::string out;
-  out.reserve(64 + Name.size() + points_.size() * 24);
+  out.reserve(96 + Name.size() + points_.size() * 10);
   cbor::Writer w(out);
   w.BeginStream();
   Encode(w);

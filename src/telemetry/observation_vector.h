@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,11 @@ class ObservationVector {
   // "Host 7, Name cpu, Type g\n" then one "   %3d %d = %f\n" line per point.
   std::string String() const;
 
-  // A stream holding one ObservationVectorWrap record.
+  // A stream holding one ObservationVectorWrap record: a Public record (Host, Name, Type) and a
+  // Private record whose Points field is one byte string of packed points, each the seconds
+  // since the previous point's timestamp (from 0 for the first, wrapping at 32 bits) as an
+  // unsigned LEB128 number followed by the value as a big-endian IEEE 754 double. The decoder
+  // also reads Points written as a list of DataPoint records (fields Value and Timestamp).
   std::string MarshalBinary() const;
   // Replaces identity, type and points with those of the stream in `data`. On failure the
   // vector is unchanged. Points that are not greater than zero are not stored.
@@ -65,6 +70,18 @@ class ObservationVector {
   // vector unchanged on failure.
   void Encode(cbor::Writer& w) const;
   base::Error Decode(cbor::Reader& r);
+
+  // Writes the ObservationVectorWrap record of a series held elsewhere, without building a
+  // vector: what Encode writes for a vector with these fields and points.
+  static void EncodeSeries(cbor::Writer& w, uint64_t host, std::string_view name, char type,
+                           std::span<const DataPoint> points);
+
+  // The points, moved out; the vector keeps its identity and holds no points afterwards.
+  std::vector<DataPoint> TakePoints() {
+    std::vector<DataPoint> out;
+    out.swap(points_);
+    return out;
+  }
 
  private:
   std::vector<DataPoint> points_;
