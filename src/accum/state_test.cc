@@ -1,0 +1,349 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "accum/aggregator.h"
+#include "runtime/clock.h"
+#include "telemetry/cbor.h"
+#include "telemetry/key_codec.h"
+#include "telemetry/observation_vector.h"
+
+namespace hv::accum {
+namespace {
+
+using telemetry::Counter;
+using telemetry::DataPoint;
+using telemetry::Deriver;
+using telemetry::Observation;
+using telemetry::ObservationKeyView;
+using telemetry::ObservationVector;
+using telemetry::Ts;
+namespace cbor = telemetry::cbor;
+
+constexpr uint64_t kOwnHost = 77;
+
+std::string Gzip(std::string_view data) {
+  std::string out(compressBound(data.size()) + 64, '\0');
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string Gunzip(std::string_view data) {
+  std::string out(size_t{1} << 20, '\0');
+  z_stream z{};
+  EXPECT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  return out;
+}
+
+class StateTest : public ::testing::Test {
+ protected:
+  void At(uint32_t s) { clock_.Set(runtime::Clock::TimePoint(std::chrono::seconds(s))); }
+  void Add(Aggregator& agg, std::string_view name, double v, char type, uint32_t ts) {
+    At(ts);
+    agg.Add(std::vector<Observation>{{0, std::string(name), v, type, Ts(ts), 0}}, kOwnHost);
+  }
+  std::string Save(const Aggregator& agg) {
+    std::ostringstream out;
+    EXPECT_FALSE(agg.Save(out));
+    return out.str();
+  }
+  base::Error Load(Aggregator& agg, const std::string& bytes) {
+    std::istringstream in(bytes);
+    return agg.Load(in);
+  }
+  Aggregator::SeriesState Get(const Aggregator& agg, std::string_view name) {
+    Aggregator::SeriesState s;
+    EXPECT_TRUE(agg.Get({kOwnHost, name}, &s)) << name;
+    return s;
+  }
+
+  runtime::FakeClock clock_{runtime::Clock::TimePoint(std::chrono::seconds(1))};
+};
+
+TEST_F(StateTest, SaveThenLoadRestoresEveryTableAndBothSeconds) {
+  Aggregator a(clock_);
+  Add(a, "gauge", 1, 'g', 100);
+  Add(a, "gauge", 2.5, 'g', 101);
+  Add(a, "gauge", 1e300, 'g', 102);
+  Add(a, "req", 5, 'c', 100);
+  Add(a, "timer", 7, 't', 101);
+  Add(a, "net", 100, 'd', 99);
+  Add(a, "net", 130, 'd', 102);
+  const std::string long_name(300, 'n');
+  Add(a, long_name, 1, 'g', 103);
+  a.Snapshot(Ts(103));
+  At(104);
+  a.Add(std::vector<Observation>{{9, "other.host", 1, 'c', Ts(104), 0}}, kOwnHost);
+
+  const std::string bytes = Save(a);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b");
+
+  At(5000);  // loading does not touch the seconds it restores
+  Aggregator b(clock_);
+  ASSERT_FALSE(Load(b, bytes));
+  EXPECT_EQ(b.Len(), a.Len());
+  EXPECT_EQ(b.LastSnapshot(), Ts(103));
+  EXPECT_EQ(b.LastFlush(), Ts(0));
+  for (const char* name : {"gauge", "req", "timer", "net"}) {
+    const Aggregator::SeriesState want = Get(a, name);
+    const Aggregator::SeriesState got = Get(b, name);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(got.Type, want.Type);
+    ASSERT_EQ(got.Points.size(), want.Points.size());
+    for (size_t i = 0; i < got.Points.size(); ++i) {
+      EXPECT_EQ(got.Points[i].Value, want.Points[i].Value);
+      EXPECT_EQ(got.Points[i].Timestamp, want.Points[i].Timestamp);
+    }
+    EXPECT_EQ(got.LastSeen, want.LastSeen);
+    EXPECT_EQ(got.HasCounter, want.HasCounter);
+    EXPECT_EQ(got.Counter, want.Counter);
+    EXPECT_EQ(got.HasDeriver, want.HasDeriver);
+    EXPECT_EQ(got.Deriver, want.Deriver);
+  }
+  EXPECT_EQ(Get(b, long_name).LastSeen, Ts(103));
+  Aggregator::SeriesState other;
+  ASSERT_TRUE(b.Get({9, "other.host"}, &other));
+  EXPECT_EQ(other.Counter.Value(), 1);
+  // Saving the restored state gives the same content (table order aside, same size).
+  EXPECT_EQ(Gunzip(Save(b)).size(), Gunzip(bytes).size());
+}
+
+TEST_F(StateTest, CountersContinueAfterSaveAndLoad) {
+  Aggregator a(clock_);
+  Add(a, "req", 5, 'c', 100);
+  a.Snapshot(Ts(101));
+  Add(a, "req", 3, 'c', 101);
+  const std::string bytes = Save(a);
+
+  Aggregator b(clock_);
+  ASSERT_FALSE(Load(b, bytes));
+  Add(b, "req", 4, 'c', 102);
+  b.Snapshot(Ts(103));  // 7 since second 101: 3.5 per second
+  const Aggregator::SeriesState s = Get(b, "req");
+  EXPECT_EQ(s.Counter.Value(), 12);
+  ASSERT_EQ(s.Points.size(), 2u);
+  EXPECT_EQ(s.Points[0].Value, 5);
+  EXPECT_EQ(s.Points[1].Value, 3.5);
+  EXPECT_EQ(s.Points[1].Timestamp, Ts(102));
+}
+
+TEST_F(StateTest, DamagedInputFails) {
+  Aggregator good(clock_);
+  Add(good, "req", 5, 'c', 100);
+  Add(good, "cpu", 1, 'g', 100);
+  Add(good, "cpu", 2, 'g', 101);
+  const std::string valid = Save(good);
+  const std::string content = Gunzip(valid);
+
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"empty file", ""},
+      {"not gzip", "plain text, not a gzip stream"},
+      {"truncated gzip", valid.substr(0, valid.size() / 2)},
+      {"gzip of nothing", Gzip("")},
+      {"gzip of text", Gzip("hello")},
+      {"trailing bytes in content", Gzip(content + "x")},
+      {"truncated content", Gzip(content.substr(0, content.size() - 3))},
+  };
+  {  // Another record type.
+    std::string s;
+    cbor::Writer w(s);
+    w.BeginStream();
+    w.BeginRecord("CounterWrap", 0);
+    cases.emplace_back("other record", Gzip(s));
+  }
+  {  // A table that claims more entries than there are bytes.
+    std::string s;
+    cbor::Writer w(s);
+    w.BeginStream();
+    w.BeginRecord("aggregatorState", 1);
+    w.Key("Metrics");
+    w.MapHeader(uint64_t{1} << 40);
+    cases.emplace_back("huge table", Gzip(s));
+  }
+  {  // A vector entry whose bytes are not a vector.
+    std::string s;
+    cbor::Writer w(s);
+    w.BeginStream();
+    w.BeginRecord("aggregatorState", 1);
+    w.Key("Metrics");
+    w.MapHeader(1);
+    telemetry::EncodeObservationKey(w, {1, "x"});
+    w.Embedded("junk");
+    cases.emplace_back("bad vector", Gzip(s));
+  }
+  {  // A second past 32 bits.
+    std::string s;
+    cbor::Writer w(s);
+    w.BeginStream();
+    w.BeginRecord("aggregatorState", 1);
+    w.Key("LastFlush");
+    w.Unsigned(uint64_t{1} << 32);
+    cases.emplace_back("wide second", Gzip(s));
+  }
+  std::mt19937 rng(7);
+  for (int i = 0; i < 20; ++i) {
+    std::string r(1 + rng() % 2000, '\0');
+    for (char& c : r) c = static_cast<char>(rng());
+    cases.emplace_back("random bytes", r);
+    // The same behind a valid gzip header, and as gzip content.
+    cases.emplace_back("random after header", valid.substr(0, 10) + r);
+    cases.emplace_back("random content", Gzip(r));
+  }
+  // Flipped bytes inside the content.
+  for (size_t i = 0; i < content.size(); i += 3) {
+    std::string c = content;
+    c[i] = static_cast<char>(c[i] ^ 0x5a);
+    cases.emplace_back("flipped content", Gzip(c));
+  }
+
+  for (const auto& [what, bytes] : cases) {
+    Aggregator agg(clock_);
+    const base::Error err = Load(agg, bytes);
+    // Flipped bytes may still form a valid state (a changed value); anything else must fail.
+    if (what == "flipped content") continue;
+    EXPECT_TRUE(err) << what;
+  }
+  {
+    Aggregator agg(clock_);
+    EXPECT_EQ(Load(agg, "").message(), "gzip: EOF");
+  }
+}
+
+TEST_F(StateTest, DecompressedSizeIsBounded) {
+  const std::string bomb = Gzip(std::string(size_t{8} << 20, '\0'));
+  ASSERT_LT(bomb.size(), 64u << 10);
+  Aggregator agg(clock_);
+  agg.SetMaxStateBytes(size_t{1} << 20);
+  const base::Error err = Load(agg, bomb);
+  ASSERT_TRUE(err);
+  EXPECT_THAT(err.message(), ::testing::HasSubstr("larger than allowed"));
+}
+
+// Writes a state by hand: each table as (key name, encoded value) pairs.
+struct HandState {
+  std::vector<std::pair<std::string, ObservationVector>> metrics;
+  std::vector<std::pair<std::string, Counter>> counters;
+  std::vector<std::pair<std::string, Deriver>> derivers;
+  std::vector<std::pair<std::string, uint32_t>> last_seen;
+
+  std::string Bytes() const {
+    std::string s;
+    cbor::Writer w(s);
+    w.BeginStream();
+    w.BeginRecord("aggregatorState", 6);
+    const auto key = [&](const std::string& name) {
+      telemetry::EncodeObservationKey(w, {kOwnHost, name});
+    };
+    w.Key("Metrics");
+    w.MapHeader(metrics.size());
+    for (const auto& [name, v] : metrics) {
+      key(name);
+      w.Embedded(v.MarshalBinary());
+    }
+    w.Key("Counters");
+    w.MapHeader(counters.size());
+    for (const auto& [name, c] : counters) {
+      key(name);
+      w.Embedded(c.MarshalBinary());
+    }
+    w.Key("Derivatives");
+    w.MapHeader(derivers.size());
+    for (const auto& [name, d] : derivers) {
+      key(name);
+      w.Embedded(d.MarshalBinary());
+    }
+    w.Key("LastSeen");
+    w.MapHeader(last_seen.size());
+    for (const auto& [name, t] : last_seen) {
+      key(name);
+      w.Unsigned(t);
+    }
+    w.Key("LastFlush");
+    w.Unsigned(60);
+    w.Key("LastSnapshot");
+    w.Unsigned(61);
+    return Gzip(s);
+  }
+};
+
+// Tables that disagree load without failing, and every series they yield works.
+TEST_F(StateTest, DisagreeingTablesLoad) {
+  const Deriver primed{10, Ts(100)};
+  HandState h;
+  h.metrics.emplace_back("gauge.with.counter", ObservationVector(kOwnHost, "x", 'g'));
+  h.metrics.emplace_back("deriv.without.state", ObservationVector(kOwnHost, "x", 'd'));
+  h.metrics.emplace_back("counter.without.state", ObservationVector(kOwnHost, "x", 'c'));
+  h.counters.emplace_back("gauge.with.counter", Counter(3, &primed));
+  h.counters.emplace_back("counter.only", Counter(3, &primed));
+  h.counters.emplace_back("both", Counter(3, &primed));
+  h.derivers.emplace_back("both", primed);
+  h.derivers.emplace_back("deriver.only", primed);
+  h.counters.emplace_back("nan.counter", Counter(std::nan(""), &primed));
+  h.last_seen.emplace_back("orphan.second", 100);
+  h.last_seen.emplace_back("counter.only", 90);
+
+  At(200);
+  Aggregator agg(clock_);
+  ASSERT_FALSE(Load(agg, h.Bytes()));
+  EXPECT_EQ(agg.LastFlush(), Ts(60));
+  EXPECT_EQ(agg.LastSnapshot(), Ts(61));
+  Aggregator::SeriesState s;
+  EXPECT_FALSE(agg.Get({kOwnHost, "orphan.second"}, &s));
+  EXPECT_EQ(Get(agg, "counter.only").LastSeen, Ts(90));
+  EXPECT_EQ(Get(agg, "deriver.only").LastSeen, Ts(200));  // no second of its own: now
+
+  // Feed every series every letter; nothing fails and the state stays finite.
+  for (const char* name : {"gauge.with.counter", "deriv.without.state", "counter.without.state",
+                           "counter.only", "both", "deriver.only", "nan.counter"}) {
+    for (char type : {'c', 'd', 'g', 't'}) Add(agg, name, 50, type, 201);
+  }
+  agg.Snapshot(Ts(202));
+  EXPECT_EQ(Get(agg, "counter.without.state").Counter.Value(), 100);  // a fresh counter: c and t
+  EXPECT_EQ(Get(agg, "nan.counter").Counter.Value(), 100);           // started afresh
+  EXPECT_EQ(Get(agg, "counter.only").Counter.Value(), 103);
+  EXPECT_EQ(Get(agg, "deriver.only").Deriver, (Deriver{50, Ts(201)}));
+  for (const char* name : {"gauge.with.counter", "both", "deriv.without.state"}) {
+    for (const DataPoint& p : Get(agg, name).Points) EXPECT_TRUE(std::isfinite(p.Value));
+  }
+  const auto flushed = agg.Snapshot(Ts(240));
+  ASSERT_EQ(flushed.size(), 1u);
+}
+
+TEST_F(StateTest, NonFinitePointsInTheFileAreDropped) {
+  HandState h;
+  ObservationVector v(kOwnHost, "g", 'g');
+  v.AddDataPoint({std::numeric_limits<double>::infinity(), Ts(100)});
+  v.AddDataPoint({2, Ts(101)});
+  h.metrics.emplace_back("g", v);
+  Aggregator agg(clock_);
+  ASSERT_FALSE(Load(agg, h.Bytes()));
+  const Aggregator::SeriesState s = Get(agg, "g");
+  ASSERT_EQ(s.Points.size(), 1u);
+  EXPECT_EQ(s.Points[0].Value, 2);
+}
+
+}  // namespace
+}  // namespace hv::accum

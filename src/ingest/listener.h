@@ -1,0 +1,98 @@
+#pragma once
+
+// The ingest listeners: each one owns an endpoint, decodes what arrives on it and puts the
+// decoded batches on the incoming queue, from which the accumulate task takes them.
+//
+//   BatchQueue incoming;                                   // shared by every listener
+//   base::Result<std::unique_ptr<Server>> s = NewServer("udp", "127.0.0.1:8032");
+//   std::thread t = runtime::StartTask("ReceiveMessages", [&] {
+//     (*s)->ReceiveMessages(incoming, &log::CurrentLineWriter());
+//   });
+//   ...
+//   (*s)->Close().Ignore();   // the loop returns; join the task
+//
+// Two kinds: a UDP listener that serves either protocol one datagram at a time (udp_server.h)
+// and a Unix-domain stream listener that serves the binary protocol over any number of
+// connections (unix_server.h).
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "base/error.h"
+#include "ingest/batch.h"
+#include "log/log.h"
+#include "runtime/chan.h"
+
+namespace hv::ingest {
+
+// The capacity of the incoming queue.
+inline constexpr size_t kIncomingCapacity = 1024;
+// The receive buffer of the text listener: the longest datagram it reads whole.
+inline constexpr size_t kTextBufferSize = 4064;
+
+// The incoming queue, plus a way back for the batches the consumer has finished with, so that
+// the listeners refill used batches instead of allocating new ones. Safe for any number of
+// producers and consumers.
+class BatchQueue {
+ public:
+  // A spare batch that once held more than this many observations is dropped rather than kept,
+  // so that one burst of huge messages does not pin its memory in the spares.
+  static constexpr size_t kMaxSpareObservations = 4096;
+
+  explicit BatchQueue(size_t capacity = kIncomingCapacity, size_t spares = 64);
+  BatchQueue(const BatchQueue&) = delete;
+  BatchQueue& operator=(const BatchQueue&) = delete;
+
+  // Producers: an empty batch, recycled when one is available.
+  Batch Spare();
+  // Producers: waits for room. False once the queue is closed; the batch is then recycled.
+  bool Send(Batch&& batch);
+
+  // The consumer side. Recv: nullopt once closed and drained.
+  runtime::Chan<Batch>& chan() { return queue_; }
+  std::optional<Batch> Recv() { return queue_.Recv(); }
+  // Hands a batch the consumer has finished with back to the producers.
+  void Recycle(Batch&& batch);
+
+  // Tells the consumer that the stream has ended.
+  void Close() { queue_.Close(); }
+  size_t Len() const { return queue_.Len(); }
+
+ private:
+  runtime::Chan<Batch> queue_;
+  runtime::Chan<Batch> spares_;
+};
+
+// One ingest endpoint. The receive loops run in a task of their own until Close is called from
+// another task.
+class Server {
+ public:
+  virtual ~Server() = default;
+
+  // Stops the listener; its receive loop returns.
+  virtual base::Error Close() = 0;
+  // The receive loop of the binary protocol; returns when the listener is closed. `logger` may
+  // be null (nothing is logged).
+  virtual void ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) = 0;
+  // The receive loop of the text protocol; returns when the listener is closed.
+  virtual void ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) = 0;
+  // The size of the operating system's receive buffer for the socket (for the Unix-domain
+  // listener: for each connection accepted afterwards).
+  virtual void SetReadBufferSize(int bytes) = 0;
+};
+
+// Makes a listener by network name: "udp", "udp4", "udp6" bind a UDP socket to `address`
+// (host:port); "unix" listens on the socket path `address`; "auto" is "unix" for an address
+// starting with '/' and "udp" otherwise. Any other name is a programming error and raises
+// base::TaskFault "unsupported network type: <name>". A failure to bind is returned.
+base::Result<std::unique_ptr<Server>> NewServer(std::string_view network,
+                                                std::string_view address);
+
+namespace internal {
+// The text of the system error `err`, starting in lower case ("address already in use").
+std::string ErrnoText(int err);
+}  // namespace internal
+
+}  // namespace hv::ingest

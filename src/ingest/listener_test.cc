@@ -1,0 +1,487 @@
+#include "ingest/listener.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "ingest/alloc_count.h"
+#include "ingest/binary_msg.h"
+#include "ingest/udp_server.h"
+#include "ingest/unix_server.h"
+#include "log/capture_sink.h"
+#include "runtime/clock.h"
+#include "runtime/select.h"
+
+namespace hv::ingest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using namespace std::chrono_literals;
+
+// A line writer without date or time whose lines the test reads.
+struct CaptureLogger {
+  CaptureLogger() {
+    auto s = std::make_unique<log::CaptureSink>();
+    sink = s.get();
+    writer = std::make_unique<log::LineWriter>(std::move(s), 0);
+  }
+  std::vector<std::string> Lines() const { return sink->Texts(); }
+  log::CaptureSink* sink;
+  std::unique_ptr<log::LineWriter> writer;
+};
+
+std::optional<Batch> RecvWithin(BatchQueue& q, std::chrono::milliseconds limit = 5000ms) {
+  std::optional<Batch> got;
+  runtime::Select(runtime::RecvCase(q.chan(), [&](std::optional<Batch> b) { got = std::move(b); }),
+                  runtime::Timeout(limit));
+  return got;
+}
+
+std::vector<telemetry::Observation> Obs(const Batch& b) { return b.ToObservations(); }
+
+int PortOf(const std::string& hostport) { return std::stoi(hostport.substr(hostport.rfind(':') + 1)); }
+
+class UdpClient {
+ public:
+  explicit UdpClient(int port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+    addr_.sin_family = AF_INET;
+    addr_.sin_port = htons(static_cast<uint16_t>(port));
+    addr_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  }
+  ~UdpClient() { ::close(fd_); }
+  void Send(std::string_view data) {
+    ASSERT_EQ(::sendto(fd_, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&addr_),
+                       sizeof addr_),
+              static_cast<ssize_t>(data.size()));
+  }
+
+ private:
+  int fd_;
+  sockaddr_in addr_{};
+};
+
+// A binary message of `records` gauges named n0, n1, ... for `host` at `second`.
+std::string BinaryMessage(uint64_t host, uint32_t second, const std::vector<std::string>& names,
+                          double value = 2.5) {
+  std::string m(16, '\0');
+  for (const std::string& n : names) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    for (int i = 7; i >= 0; --i) m.push_back(static_cast<char>(bits >> (8 * i)));
+    m.push_back('g');
+    m.push_back(static_cast<char>(n.size()));
+    m += n;
+  }
+  const size_t size = m.size();
+  m[0] = static_cast<char>(size >> 8);
+  m[1] = static_cast<char>(size);
+  m[2] = static_cast<char>(names.size() >> 8);
+  m[3] = static_cast<char>(names.size());
+  for (int i = 0; i < 8; ++i) m[4 + i] = static_cast<char>(host >> (8 * (7 - i)));
+  for (int i = 0; i < 4; ++i) m[12 + i] = static_cast<char>(second >> (8 * (3 - i)));
+  return m;
+}
+
+// A UDP listener on an ephemeral loopback port with its receive loop in a task.
+class UdpFixture : public ::testing::Test {
+ protected:
+  void Start(bool binary) {
+    base::Result<std::unique_ptr<UdpServer>> s = UdpServer::Listen("udp", "127.0.0.1:0", clock_);
+    ASSERT_TRUE(s.ok()) << s.error().message();
+    server_ = std::move(s).value();
+    client_ = std::make_unique<UdpClient>(PortOf(server_->LocalAddress()));
+    loop_ = std::thread([this, binary] {
+      if (binary) {
+        server_->ReceiveGobMessages(queue_, log_.writer.get());
+      } else {
+        server_->ReceiveMessages(queue_, log_.writer.get());
+      }
+    });
+  }
+  void TearDown() override {
+    if (server_) server_->Close().Ignore();
+    if (loop_.joinable()) loop_.join();
+  }
+
+  runtime::FakeClock clock_{runtime::Clock::TimePoint(std::chrono::seconds(1500000123))};
+  CaptureLogger log_;
+  BatchQueue queue_;
+  std::unique_ptr<UdpServer> server_;
+  std::unique_ptr<UdpClient> client_;
+  std::thread loop_;
+};
+
+TEST_F(UdpFixture, TextDatagramKeepsGoodLinesStampedWithSecondOfReceipt) {
+  Start(false);
+  client_->Send("app.requests 1 c\n12x app.bad 1\n4711 mem.used 1024 g\n\n");
+  std::optional<Batch> b = RecvWithin(queue_);
+  ASSERT_TRUE(b.has_value());
+  std::vector<telemetry::Observation> o = Obs(*b);
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o[0].Name, "app.requests");
+  EXPECT_EQ(o[0].Type, 'c');
+  EXPECT_EQ(o[1].Host, 4711u);
+  EXPECT_EQ(o[1].Value, 1024);
+  // Lines carry no time: both get the listener's second, whatever the sender's clock says.
+  EXPECT_EQ(o[0].Timestamp.Seconds(), 1500000123u);
+  EXPECT_EQ(o[1].Timestamp.Seconds(), 1500000123u);
+  EXPECT_THAT(log_.Lines(),
+              ElementsAre("unable to decode line: field isn't a legal metric name: 12x\n"));
+}
+
+TEST_F(UdpFixture, DatagramWhoseOnlyLineFailsYieldsEmptyBatch) {
+  Start(false);
+  client_->Send("   ");
+  std::optional<Batch> b = RecvWithin(queue_);
+  ASSERT_TRUE(b.has_value());
+  EXPECT_TRUE(b->empty());
+  EXPECT_THAT(log_.Lines(), ElementsAre("unable to decode line: not enough fields\n"));
+}
+
+TEST_F(UdpFixture, TruncatedTextDatagramDropsTheCutLine) {
+  Start(false);
+  // 10-byte lines: 406 fit whole into the 4064-byte buffer, the 407th is cut to "m 12", which
+  // would decode as a wrong but plausible value.
+  std::string d;
+  for (int i = 0; i < 500; ++i) d += "m 1234567\n";
+  client_->Send(d);
+  std::optional<Batch> b = RecvWithin(queue_);
+  ASSERT_TRUE(b.has_value());
+  std::vector<telemetry::Observation> o = Obs(*b);
+  EXPECT_EQ(o.size(), 406u);
+  for (const telemetry::Observation& x : o) ASSERT_EQ(x.Value, 1234567);
+  EXPECT_THAT(log_.Lines(),
+              ElementsAre("unable to decode line: datagram longer than 4064 bytes: the line cut "
+                          "off at the end was dropped\n"));
+}
+
+TEST_F(UdpFixture, BinaryDatagramsKeepTheirHeaderSecond) {
+  Start(true);
+  // A message of exactly the buffer size: 16 + n * (10 + 8) bytes, filled up by one longer name.
+  std::vector<std::string> names;
+  size_t size = 16;
+  for (int i = 0; size + 18 <= kBinaryBufferSize; ++i) {
+    char n[16];
+    std::snprintf(n, sizeof n, "metric%02d", i % 100);
+    names.push_back(n);
+    size += 18;
+  }
+  names.back() += std::string(kBinaryBufferSize - size, 'x');
+  const std::string big = BinaryMessage(7, 1400000000, names);
+  ASSERT_EQ(big.size(), kBinaryBufferSize);
+  client_->Send(big);
+  std::optional<Batch> b = RecvWithin(queue_);
+  ASSERT_TRUE(b.has_value());
+  ASSERT_EQ(b->size(), names.size());
+  EXPECT_EQ((*b)[0].Host, 7u);
+  EXPECT_EQ((*b)[0].Timestamp.Seconds(), 1400000000u);
+  EXPECT_EQ((*b)[names.size() - 1].Name, names.back());
+  EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(UdpFixture, BadOrOversizedBinaryDatagramsForwardNothing) {
+  Start(true);
+  std::string wrong_count = BinaryMessage(1, 1500000000, {"cpu"});
+  wrong_count[3] = 2;
+  client_->Send(wrong_count);
+  // Longer than the receive buffer: the kernel cuts it; the first 65270 bytes must not be
+  // taken for a message even though their size field says so.
+  std::vector<std::string> names(3620, "abcdefgh");
+  std::string huge = BinaryMessage(1, 1500000000, names);
+  ASSERT_GT(huge.size(), kBinaryBufferSize);
+  huge[0] = static_cast<char>(kBinaryBufferSize >> 8);
+  huge[1] = static_cast<char>(kBinaryBufferSize & 0xff);
+  client_->Send(huge);
+  client_->Send(BinaryMessage(1, 1500000000, {"ok"}));
+  std::optional<Batch> b = RecvWithin(queue_);
+  ASSERT_TRUE(b.has_value());
+  ASSERT_EQ(b->size(), 1u);
+  EXPECT_EQ((*b)[0].Name, "ok");
+  EXPECT_THAT(log_.Lines(),
+              ElementsAre("ReceiveGobMessages: header specifies 2 observations but sample has 1, "
+                          "corrupt data!\n",
+                          "ReceiveGobMessages: datagram longer than 65270 bytes, not a valid "
+                          "message.\n"));
+}
+
+TEST_F(UdpFixture, CloseEndsTheLoopSilently) {
+  Start(false);
+  ASSERT_TRUE(server_->Close().ok());
+  loop_.join();
+  EXPECT_TRUE(log_.Lines().empty());
+  EXPECT_THAT(server_->Close().message(), HasSubstr("use of closed network connection"));
+}
+
+TEST_F(UdpFixture, SteadyStateAllocatesNothingPerDatagram) {
+  Start(false);
+  const std::string d = "app.requests 1 c\nmem.used 1024 g\nnet.bytes_in 123456789\n";
+  auto round = [&] {
+    client_->Send(d);
+    std::optional<Batch> b = queue_.Recv();
+    if (b.has_value()) queue_.Recycle(std::move(*b));
+  };
+  for (int i = 0; i < 50; ++i) round();
+  const long before = AllocationCount();
+  for (int i = 0; i < 500; ++i) round();
+  EXPECT_EQ(AllocationCount() - before, 0);
+}
+
+TEST(NewServerTest, ChoosesByNetworkName) {
+  const std::string sock = ::testing::TempDir() + "agg_auto_" + std::to_string(::getpid()) + ".sock";
+  struct Case {
+    std::string network, address;
+    bool is_unix;
+  };
+  for (const Case& c : {Case{"auto", sock, true}, Case{"auto", "127.0.0.1:0", false},
+                        Case{"unix", sock, true}, Case{"udp4", "127.0.0.1:0", false},
+                        Case{"udp", ":0", false}}) {
+    base::Result<std::unique_ptr<Server>> s = NewServer(c.network, c.address);
+    ASSERT_TRUE(s.ok()) << c.network << " " << c.address << ": " << s.error().message();
+    EXPECT_EQ(dynamic_cast<UnixServer*>(s->get()) != nullptr, c.is_unix) << c.network;
+    ASSERT_TRUE((*s)->Close().ok());
+  }
+  EXPECT_FALSE(std::filesystem::exists(sock));
+}
+
+TEST(NewServerTest, ReportsBadAddresses) {
+  base::Result<std::unique_ptr<UdpServer>> first = UdpServer::Listen("udp", "127.0.0.1:0");
+  ASSERT_TRUE(first.ok());
+  const std::string taken = (*first)->LocalAddress();
+  struct Case {
+    std::string network, address, message;
+  };
+  for (const Case& c : {
+           Case{"udp", taken, "listen udp " + taken + ": bind: address already in use"},
+           Case{"udp", "127.0.0.1", "listen udp 127.0.0.1: address 127.0.0.1: missing port in address"},
+           Case{"udp4", "[::1]:0", "listen udp4 [::1]:0: "},
+           Case{"udp", "127.0.0.1:nosuchservice", "listen udp 127.0.0.1:nosuchservice: "},
+       }) {
+    base::Result<std::unique_ptr<Server>> s = NewServer(c.network, c.address);
+    ASSERT_FALSE(s.ok()) << c.address;
+    EXPECT_THAT(s.error().message(), HasSubstr(c.message));
+  }
+  try {
+    (void)NewServer("tcp", "127.0.0.1:8032");
+    FAIL() << "no task fault";
+  } catch (const base::TaskFault& f) {
+    EXPECT_STREQ(f.what(), "unsupported network type: tcp");
+  }
+}
+
+// --- Unix-domain listener ---
+
+std::string SocketPath(const char* name) {
+  return ::testing::TempDir() + name + std::to_string(::getpid()) + ".sock";
+}
+
+int ConnectUnix(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    ASSERT_GT(n, 0);
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+class UnixFixture : public ::testing::Test {
+ protected:
+  void Start(runtime::Clock& clock = runtime::SystemClock()) {
+    std::filesystem::remove(path_);
+    base::Result<std::unique_ptr<UnixServer>> s = UnixServer::Listen(path_, clock);
+    ASSERT_TRUE(s.ok()) << s.error().message();
+    server_ = std::move(s).value();
+    loop_ = std::thread([this] { server_->ReceiveGobMessages(queue_, log_.writer.get()); });
+  }
+  void TearDown() override {
+    if (server_) server_->Close().Ignore();
+    if (loop_.joinable()) loop_.join();
+    std::filesystem::remove(path_);
+  }
+
+  std::string path_ = SocketPath("agg_unix_");
+  CaptureLogger log_;
+  BatchQueue queue_;
+  std::unique_ptr<UnixServer> server_;
+  std::thread loop_;
+};
+
+TEST_F(UnixFixture, MessagesOfAConnectionArriveInOrderUntilEndOfStream) {
+  Start();
+  const int c = ConnectUnix(path_);
+  ASSERT_GE(c, 0);
+  std::string bad = BinaryMessage(1, 10, {"x"});
+  bad[16 + 8] = 't';
+  // Two good messages around a bad one, written as one piece of the stream.
+  WriteAll(c, BinaryMessage(1, 10, {"a", "b"}) + bad + BinaryMessage(2, 11, {"c"}));
+  ::close(c);
+  std::optional<Batch> b1 = RecvWithin(queue_);
+  std::optional<Batch> b2 = RecvWithin(queue_);
+  ASSERT_TRUE(b1.has_value() && b2.has_value());
+  EXPECT_EQ(b1->size(), 2u);
+  ASSERT_EQ(b2->size(), 1u);
+  EXPECT_EQ((*b2)[0].Name, "c");
+  EXPECT_EQ((*b2)[0].Host, 2u);
+  ASSERT_TRUE(log_.sink->WaitForLines(2, 5000ms));
+  EXPECT_THAT(log_.Lines(), ElementsAre("handleBinUnixConn: Invalid metric type received: t\n",
+                                        "handleBinUnixConn error: EOF\n"));
+}
+
+TEST_F(UnixFixture, CloseEndsIdleConnectionsAndRemovesTheSocketFile) {
+  Start();
+  const int c = ConnectUnix(path_);
+  ASSERT_GE(c, 0);
+  WriteAll(c, BinaryMessage(1, 10, {"a"}));
+  ASSERT_TRUE(RecvWithin(queue_).has_value());  // the connection task is running
+  ASSERT_TRUE(server_->Close().ok());           // returns only once every task has ended
+  loop_.join();
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  char byte;
+  EXPECT_EQ(::read(c, &byte, 1), 0);  // the server side is gone
+  ::close(c);
+  std::vector<std::string> lines = log_.Lines();
+  EXPECT_THAT(lines, ::testing::Contains(
+                         "UnixServer.ReceiveBinaryMessages: listener closed; exiting\n"));
+  EXPECT_THAT(lines, ::testing::Contains("handleBinUnixConn error: EOF\n"));
+  EXPECT_TRUE(server_->Close().ok());
+}
+
+TEST_F(UnixFixture, SocketFileHasNoPermissionsForOthers) {
+  Start();
+  struct stat st {};
+  ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0007, 0u);
+  EXPECT_EQ(st.st_mode & 0600, 0600u);
+}
+
+TEST(UnixServerTest, ReplacesOnlyAStaleSocket) {
+  const std::string path = SocketPath("agg_stale_");
+  std::filesystem::remove(path);
+  {
+    // A socket file left behind by a listener that is gone.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::close(fd);
+  }
+  base::Result<std::unique_ptr<UnixServer>> s = UnixServer::Listen(path);
+  ASSERT_TRUE(s.ok()) << s.error().message();
+
+  // A live listener is not taken over.
+  base::Result<std::unique_ptr<UnixServer>> second = UnixServer::Listen(path);
+  ASSERT_FALSE(second.ok());
+  EXPECT_THAT(second.error().message(), HasSubstr("address already in use"));
+  ASSERT_TRUE((*s)->Close().ok());
+
+  // Nor is a file of another kind.
+  { std::ofstream(path) << "keep me"; }
+  base::Result<std::unique_ptr<UnixServer>> third = UnixServer::Listen(path);
+  ASSERT_FALSE(third.ok());
+  EXPECT_THAT(third.error().message(), HasSubstr("not a socket"));
+  std::ifstream in(path);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "keep me");
+  std::filesystem::remove(path);
+}
+
+// A fake clock that counts the waits begun on it, so a test knows when its task has gone back
+// to sleep after an Advance.
+class CountingClock : public runtime::FakeClock {
+ public:
+  bool WaitFor(const runtime::Signal& stop, std::chrono::nanoseconds d) override {
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      ++waits_;
+      cv_.notify_all();
+    }
+    return FakeClock::WaitFor(stop, d);
+  }
+  void AwaitWaits(int n) {
+    std::unique_lock<std::mutex> l(mu_);
+    cv_.wait(l, [&] { return waits_ >= n; });
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int waits_ = 0;
+};
+
+TEST_F(UnixFixture, AcceptErrorsAreLoggedOncePerMinute) {
+  CountingClock clock;
+  Start(clock);
+  // Connecting needs no new descriptor on this side; accepting does, and the limit refuses it.
+  const int c = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  int highest = c;
+  for (int fd = c + 1; fd < c + 64; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) highest = fd;
+  }
+  rlimit low = old;
+  low.rlim_cur = static_cast<rlim_t>(highest + 1);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, path_.c_str(), sizeof a.sun_path - 1);
+  ASSERT_EQ(::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+  const std::string line = "UnixServer.ReceiveBinaryMessages: accept error for " + path_ +
+                           " : accept unix " + path_ + ": accept4: too many open files\n";
+  clock.AwaitWaits(1);  // the first failure is logged, then the retry pause
+  EXPECT_THAT(log_.Lines(), ElementsAre(line));
+  for (int i = 1; i <= 120; ++i) {  // 60 seconds of retries every 500 ms
+    clock.Advance(500ms);
+    clock.AwaitWaits(i + 1);
+  }
+  EXPECT_EQ(log_.Lines().size(), 1u);
+  clock.Advance(500ms);
+  clock.AwaitWaits(122);
+  EXPECT_THAT(log_.Lines(), ElementsAre(line, line));
+
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+  clock.Advance(500ms);
+  WriteAll(c, BinaryMessage(1, 10, {"late"}));
+  std::optional<Batch> b = RecvWithin(queue_);
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ((*b)[0].Name, "late");
+  ::close(c);
+}
+
+}  // namespace
+}  // namespace hv::ingest

@@ -1,0 +1,11 @@
+# The listeners: UDP (text and binary) and Unix-domain (binary) endpoints feeding the incoming
+# queue.
+target_sources(hv_ingest PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/listener.cc
+  ${CMAKE_CURRENT_LIST_DIR}/udp_server.cc
+  ${CMAKE_CURRENT_LIST_DIR}/unix_server.cc)
+target_link_libraries(hv_ingest PUBLIC hv_runtime hv_log)
+
+hv_test(NAME ingest_listener_test
+  SRCS ${CMAKE_CURRENT_LIST_DIR}/listener_test.cc ${CMAKE_CURRENT_LIST_DIR}/alloc_count.cc
+  DEPS hv_ingest)

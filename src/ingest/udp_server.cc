@@ -1,0 +1,351 @@
+#include "ingest/udp_server.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "base/text.h"
+#include "ingest/binary_msg.h"
+#include "ingest/proto_line.h"
+#include "telemetry/ts.h"
+
+namespace hv::ingest {
+
+namespace {
+
+using internal::ErrnoText;
+
+struct HostPort {
+  std::string host;
+  std::string port;
+};
+
+// Splits host:port, [v6host]:port or :port.
+base::Result<HostPort> SplitHostPort(std::string_view address) {
+  auto fail = [&](std::string_view why) {
+    return base::Error(base::Sprintf("address %s: %s", address, why));
+  };
+  if (!address.empty() && address[0] == '[') {
+    const size_t close = address.find(']');
+    if (close == std::string_view::npos) return fail("missing ']' in address");
+    if (close + 1 >= address.size() || address[close + 1] != ':') {
+      return fail("missing port in address");
+    }
+    return HostPort{std::string(address.substr(1, close - 1)),
+                    std::string(address.substr(close + 2))};
+  }
+  const size_t colon = address.rfind(':');
+  if (colon == std::string_view::npos) return fail("missing port in address");
+  if (address.substr(0, colon).find(':') != std::string_view::npos) {
+    return fail("too many colons in address");
+  }
+  return HostPort{std::string(address.substr(0, colon)), std::string(address.substr(colon + 1))};
+}
+
+std::string FormatSockaddr(const sockaddr_storage& ss) {
+  char ip[INET6_ADDRSTRLEN] = "";
+  uint16_t port = 0;
+  if (ss.ss_family == AF_INET) {
+    const auto* a = reinterpret_cast<const sockaddr_in*>(&ss);
+    inet_ntop(AF_INET, &a->sin_addr, ip, sizeof ip);
+    port = ntohs(a->sin_port);
+    return base::Sprintf("%s:%d", ip, port);
+  }
+  const auto* a = reinterpret_cast<const sockaddr_in6*>(&ss);
+  inet_ntop(AF_INET6, &a->sin6_addr, ip, sizeof ip);
+  port = ntohs(a->sin6_port);
+  return base::Sprintf("[%s]:%d", ip, port);
+}
+
+// Creates and binds the socket for one resolved address; returns the descriptor or the errno
+// together with the step that failed.
+struct BindFailure {
+  const char* step;
+  int err;
+};
+
+base::Result<int> BindOne(const sockaddr* addr, socklen_t len, int family, int v6only,
+                          BindFailure* failure) {
+  const int fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    *failure = {"socket", errno};
+    return base::Error("socket");
+  }
+  if (family == AF_INET6 && v6only >= 0) {
+    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof v6only);
+  }
+  if (::bind(fd, addr, len) != 0) {
+    *failure = {"bind", errno};
+    ::close(fd);
+    return base::Error("bind");
+  }
+  return fd;
+}
+
+// Receive buffers for one loop: `count` buffers of `size` bytes, made once and reused.
+class Datagrams {
+ public:
+  Datagrams(size_t count, size_t size)
+      : size_(size), storage_(count * size), iov_(count), msgs_(count) {
+    for (size_t i = 0; i < count; ++i) {
+      iov_[i].iov_base = storage_.data() + i * size;
+      iov_[i].iov_len = size;
+      std::memset(&msgs_[i], 0, sizeof msgs_[i]);
+      msgs_[i].msg_hdr.msg_iov = &iov_[i];
+      msgs_[i].msg_hdr.msg_iovlen = 1;
+    }
+  }
+
+  // Waits for at least one datagram and takes every further one already waiting. Returns the
+  // number received, or -1 with errno set.
+  int Receive(int fd) {
+    for (;;) {
+      const int n = ::recvmmsg(fd, msgs_.data(), static_cast<unsigned>(msgs_.size()),
+                               MSG_WAITFORONE, nullptr);
+      if (n >= 0 || errno != EINTR) return n;
+    }
+  }
+
+  // The bytes of datagram i as received (at most the buffer size).
+  std::span<const uint8_t> Data(size_t i) const {
+    const size_t n = std::min<size_t>(msgs_[i].msg_len, size_);
+    return std::span<const uint8_t>(storage_.data() + i * size_, n);
+  }
+  // Whether datagram i was longer than the buffer and so cut by the kernel.
+  bool Truncated(size_t i) const { return (msgs_[i].msg_hdr.msg_flags & MSG_TRUNC) != 0; }
+
+ private:
+  size_t size_;
+  std::vector<uint8_t> storage_;
+  std::vector<iovec> iov_;
+  std::vector<mmsghdr> msgs_;
+};
+
+std::string_view AsText(std::span<const uint8_t> b) {
+  return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+}  // namespace
+
+base::Result<std::unique_ptr<UdpServer>> UdpServer::Listen(std::string_view network,
+                                                           std::string_view address,
+                                                           runtime::Clock& clock) {
+  const std::string prefix = base::Sprintf("listen %s %s: ", network, address);
+  base::Result<HostPort> hp = SplitHostPort(address);
+  if (!hp.ok()) return base::Error(prefix + hp.error().message());
+
+  int family = AF_UNSPEC;
+  if (network == "udp4") family = AF_INET;
+  if (network == "udp6") family = AF_INET6;
+
+  BindFailure failure{"bind", 0};
+  int fd = -1;
+  if (hp->host.empty()) {
+    // Every address: dual-stack for "udp" where the system has IPv6, else IPv4 only.
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_PASSIVE;
+    hints.ai_family = AF_INET;
+    addrinfo* res = nullptr;
+    const int rc = ::getaddrinfo(nullptr, hp->port.c_str(), &hints, &res);
+    if (rc != 0) {
+      return base::Error(prefix + base::Sprintf("unknown port %s", hp->port));
+    }
+    const uint16_t port = reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_port;
+    ::freeaddrinfo(res);
+    bool v4 = family == AF_INET;
+    if (family != AF_INET) {
+      sockaddr_in6 a6{};
+      a6.sin6_family = AF_INET6;
+      a6.sin6_addr = in6addr_any;
+      a6.sin6_port = port;
+      base::Result<int> r = BindOne(reinterpret_cast<const sockaddr*>(&a6), sizeof a6, AF_INET6,
+                                    family == AF_INET6 ? 1 : 0, &failure);
+      if (r.ok()) fd = r.value();
+      // "udp" on a system without IPv6 sockets listens on every IPv4 address instead.
+      v4 = !r.ok() && family == AF_UNSPEC && failure.err == EAFNOSUPPORT;
+    }
+    if (v4) {
+      sockaddr_in a4{};
+      a4.sin_family = AF_INET;
+      a4.sin_addr.s_addr = htonl(INADDR_ANY);
+      a4.sin_port = port;
+      base::Result<int> r =
+          BindOne(reinterpret_cast<const sockaddr*>(&a4), sizeof a4, AF_INET, -1, &failure);
+      if (r.ok()) fd = r.value();
+    }
+  } else {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_PASSIVE;
+    hints.ai_family = family;
+    addrinfo* res = nullptr;
+    const int rc = ::getaddrinfo(hp->host.c_str(), hp->port.c_str(), &hints, &res);
+    if (rc != 0) {
+      return base::Error(prefix + (rc == EAI_NONAME ? std::string("no such host")
+                                                    : std::string(gai_strerror(rc))));
+    }
+    // For "udp", an IPv4 address of the name is preferred, as for every listener of the agent.
+    const addrinfo* pick = res;
+    if (family == AF_UNSPEC) {
+      for (const addrinfo* a = res; a != nullptr; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+          pick = a;
+          break;
+        }
+      }
+    }
+    base::Result<int> r = BindOne(pick->ai_addr, pick->ai_addrlen, pick->ai_family,
+                                  pick->ai_family == AF_INET6 ? 1 : -1, &failure);
+    ::freeaddrinfo(res);
+    if (r.ok()) fd = r.value();
+  }
+  if (fd < 0) {
+    return base::Error(prefix + base::Sprintf("%s: %s", failure.step, ErrnoText(failure.err)));
+  }
+  return std::unique_ptr<UdpServer>(
+      new UdpServer(fd, std::string(network), std::string(address), clock));
+}
+
+UdpServer::UdpServer(int fd, std::string network, std::string address, runtime::Clock& clock)
+    : network_(std::move(network)), address_(std::move(address)), clock_(clock), fd_(fd) {}
+
+UdpServer::~UdpServer() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+base::Error UdpServer::Close() {
+  std::lock_guard<std::mutex> l(mu_);
+  if (closed_) {
+    return base::Error(base::Sprintf("close %s %s: use of closed network connection", network_,
+                                     address_));
+  }
+  closed_ = true;
+  exit_.store(true, std::memory_order_release);
+  // Shutting the socket down wakes a receive call blocked in another task; the descriptor is
+  // released only when no loop can be using it any more, so its number is never reused under
+  // a running loop.
+  ::shutdown(fd_, SHUT_RDWR);
+  if (loops_ == 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  return base::Error();
+}
+
+bool UdpServer::EnterLoop() {
+  std::lock_guard<std::mutex> l(mu_);
+  if (closed_) return false;
+  ++loops_;
+  return true;
+}
+
+void UdpServer::LeaveLoop() {
+  std::lock_guard<std::mutex> l(mu_);
+  if (--loops_ == 0 && closed_ && fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+void UdpServer::SetReadBufferSize(int bytes) {
+  std::lock_guard<std::mutex> l(mu_);
+  if (fd_ < 0) return;
+  // Beyond the system's limit only a privileged process gets what it asks for.
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0) {
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  }
+}
+
+std::string UdpServer::LocalAddress() const {
+  std::lock_guard<std::mutex> l(mu_);
+  sockaddr_storage ss{};
+  socklen_t len = sizeof ss;
+  if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return "";
+  return FormatSockaddr(ss);
+}
+
+void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
+  if (!EnterLoop()) return;
+  const int fd = fd_;
+  Datagrams dg(kTextDatagramsPerRead, kTextBufferSize);
+  auto on_error = [logger](const base::Error& err) {
+    if (logger != nullptr) logger->Println("unable to decode line:", err);
+  };
+  for (;;) {
+    const int n = dg.Receive(fd);
+    const int err = errno;
+    const telemetry::Ts now = telemetry::Ts::FromTime(clock_.Now());
+    if (exit_.load(std::memory_order_acquire)) break;
+    if (n < 0) {
+      if (logger != nullptr) {
+        logger->Println("error reading:",
+                        base::Error(base::Sprintf("read %s %s: %s", network_, address_,
+                                                  ErrnoText(err))));
+      }
+      continue;
+    }
+    Batch batch = out.Spare();
+    for (int i = 0; i < n; ++i) {
+      std::string_view text = AsText(dg.Data(i));
+      if (dg.Truncated(i)) {
+        // The kernel cut the datagram at the end of the buffer: the bytes after the last line
+        // feed are the start of a line whose rest was lost, so it is not decoded.
+        const size_t last = text.rfind('\n');
+        text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+        on_error(base::Error(base::Sprintf(
+            "datagram longer than %d bytes: the line cut off at the end was dropped",
+            kTextBufferSize)));
+      }
+      DecodeDatagram(text, now, batch, on_error);
+    }
+    out.Send(std::move(batch));
+  }
+  LeaveLoop();
+}
+
+void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
+  if (!EnterLoop()) return;
+  const int fd = fd_;
+  Datagrams dg(kBinaryDatagramsPerRead, kBinaryBufferSize);
+  for (;;) {
+    const int n = dg.Receive(fd);
+    const int err = errno;
+    if (exit_.load(std::memory_order_acquire)) break;
+    if (n < 0) {
+      if (logger != nullptr) {
+        logger->Println("error reading binary sample:",
+                        base::Sprintf("read %s %s: %s", network_, address_, ErrnoText(err)));
+      }
+      continue;
+    }
+    Batch batch = out.Spare();
+    for (int i = 0; i < n; ++i) {
+      base::Error derr;
+      if (dg.Truncated(i)) {
+        derr = base::Error(
+            base::Sprintf("datagram longer than %d bytes, not a valid message.", kBinaryBufferSize));
+      } else {
+        derr = DecodeObservationsBin(dg.Data(i), batch);
+      }
+      if (derr && logger != nullptr) logger->Println("ReceiveGobMessages:", derr);
+    }
+    // A receive call whose datagrams all failed forwards nothing.
+    if (batch.empty()) {
+      out.Recycle(std::move(batch));
+      continue;
+    }
+    out.Send(std::move(batch));
+  }
+  LeaveLoop();
+}
+
+}  // namespace hv::ingest

@@ -1,0 +1,69 @@
+#pragma once
+
+// The UDP listener: one bound datagram socket serving either the text protocol
+// (ReceiveMessages) or the binary protocol (ReceiveGobMessages).
+//
+// A receive call takes every datagram that is already waiting (up to a fixed number) and puts
+// them on the incoming queue as one batch; each datagram's observations are stamped with the
+// second at which the call returned. A datagram longer than the receive buffer is cut by the
+// kernel; the cut is detected and nothing of the cut-off part is decoded as if it were whole.
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "ingest/listener.h"
+#include "runtime/clock.h"
+
+namespace hv::ingest {
+
+class UdpServer : public Server {
+ public:
+  // Datagrams taken per receive call by each loop.
+  static constexpr size_t kTextDatagramsPerRead = 64;
+  static constexpr size_t kBinaryDatagramsPerRead = 4;
+
+  // Binds a UDP socket for `network` ("udp", "udp4" or "udp6") to `address` (host:port; an
+  // empty host listens on every address). `clock` stamps text observations with their second
+  // of receipt and must outlive the server.
+  static base::Result<std::unique_ptr<UdpServer>> Listen(
+      std::string_view network, std::string_view address,
+      runtime::Clock& clock = runtime::SystemClock());
+
+  // REQUIRES: no receive loop is running (Close, then wait for the loop's task).
+  ~UdpServer() override;
+
+  // Sets the exit flag and wakes the receive loop, which returns without logging. The socket
+  // itself is released once no loop uses it any more. A second call fails.
+  base::Error Close() override;
+  void ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) override;
+  void ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) override;
+  // A failure is ignored.
+  void SetReadBufferSize(int bytes) override;
+
+  // The bound local address as host:port (the port the system chose for port 0).
+  std::string LocalAddress() const;
+
+ private:
+  UdpServer(int fd, std::string network, std::string address, runtime::Clock& clock);
+
+  // Counts a loop in; false when the server is already closed.
+  bool EnterLoop();
+  void LeaveLoop();
+
+  const std::string network_;
+  const std::string address_;
+  runtime::Clock& clock_;
+  std::atomic<bool> exit_{false};  // set by Close before the socket is shut down
+
+  mutable std::mutex mu_;
+  int fd_;              // guarded by mu_ for closing; -1 once released
+  int loops_ = 0;       // guarded by mu_: receive loops using fd_
+  bool closed_ = false; // guarded by mu_
+};
+
+}  // namespace hv::ingest
