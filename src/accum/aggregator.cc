@@ -1,6 +1,8 @@
 #include "accum/aggregator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <span>
 
 namespace hv::accum {

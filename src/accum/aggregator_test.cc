@@ -214,9 +214,9 @@ TEST_F(AggregatorTest, FlushAtMultiplesOfTheInterval) {
   EXPECT_EQ(agg_.LastSnapshot(), Ts(119));
   const auto out = agg_.Snapshot(Ts(120));
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_THAT(Contents(out[0]), ElementsAre(std::tuple("c", 100u, 3.0), std::tuple("g", 61u, 61.0),
-                                            std::tuple("g", 81u, 81.0),
-                                            std::tuple("g", 101u, 101.0)));
+  EXPECT_THAT(Contents(out[0]),
+              ElementsAre(std::tuple("c", 100u, 3.0), std::tuple("g", 61u, 61.0),
+                          std::tuple("g", 81u, 81.0), std::tuple("g", 101u, 101.0)));
   EXPECT_EQ(out[0].GetType({kOwnHost, "c"}), 'c');
   EXPECT_EQ(out[0].GetType({kOwnHost, "g"}), 'g');
   EXPECT_THAT(PointsOf("g"), IsEmpty());
@@ -272,10 +272,11 @@ TEST_F(AggregatorTest, AnotherSeriesJoinsTheExtraPass) {
            kOwnHost);
   const auto out = agg_.Snapshot(Ts(120));
   ASSERT_EQ(out.size(), 2u);
-  EXPECT_THAT(Contents(out[0]), ElementsAre(std::tuple("a", 70u, 70.0), std::tuple("b", 80u, 80.0)));
-  EXPECT_THAT(Contents(out[1]), ElementsAre(std::tuple("a", 125u, 125.0),
-                                            std::tuple("a", 126u, 126.0),
-                                            std::tuple("b", 130u, 130.0)));
+  EXPECT_THAT(Contents(out[0]),
+              ElementsAre(std::tuple("a", 70u, 70.0), std::tuple("b", 80u, 80.0)));
+  EXPECT_THAT(Contents(out[1]),
+              ElementsAre(std::tuple("a", 125u, 125.0), std::tuple("a", 126u, 126.0),
+                          std::tuple("b", 130u, 130.0)));
 }
 
 TEST_F(AggregatorTest, ExpiryAfterTwoIntervals) {

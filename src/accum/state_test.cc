@@ -322,7 +322,7 @@ TEST_F(StateTest, DisagreeingTablesLoad) {
   }
   agg.Snapshot(Ts(202));
   EXPECT_EQ(Get(agg, "counter.without.state").Counter.Value(), 100);  // a fresh counter: c and t
-  EXPECT_EQ(Get(agg, "nan.counter").Counter.Value(), 100);           // started afresh
+  EXPECT_EQ(Get(agg, "nan.counter").Counter.Value(), 100);            // started afresh
   EXPECT_EQ(Get(agg, "counter.only").Counter.Value(), 103);
   EXPECT_EQ(Get(agg, "deriver.only").Deriver, (Deriver{50, Ts(201)}));
   for (const char* name : {"gauge.with.counter", "both", "deriv.without.state"}) {

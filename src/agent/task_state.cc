@@ -1,7 +1,6 @@
 #include "agent/task_state.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "base/error.h"
@@ -64,7 +63,8 @@ class TaskHandle final : public State {
     // The report count at which "Timeout" was last written, while the task stays overdue.
     // Comparing counts rather than keeping a flag lets a report made within the clock's
     // resolution of the "Timeout" still start a new episode.
-    std::optional<uint64_t> timed_out_at;
+    bool timed_out = false;
+    uint64_t timed_out_at = 0;
     TimePoint last_warning{};
     nanoseconds sleep = timeout;
     std::unique_lock<std::mutex> l(mu_);
@@ -79,13 +79,14 @@ class TaskHandle final : public State {
       const TimePoint now = clock.Now();
       const nanoseconds elapsed = now - last_ts_;
       if (elapsed < timeout) {
-        timed_out_at.reset();
+        timed_out = false;
         // Never longer than the timeout, even when the wall clock was set back.
         sleep = std::min(timeout - elapsed, timeout);
         continue;
       }
-      if (timed_out_at != reports_) {
+      if (!timed_out || timed_out_at != reports_) {
         table_.Update(name_, kTimeout, "");
+        timed_out = true;
         timed_out_at = reports_;
       }
       sleep = timeout;
@@ -215,18 +216,18 @@ void TaskTable::StartWatcher(std::shared_ptr<TaskHandle> handle, nanoseconds tim
 
 size_t TaskTable::Watching() {
   std::lock_guard<std::mutex> l(watchers_mu_);
-  size_t n = 0;
-  for (const Watcher& w : watchers_) n += w.done ? 0 : 1;
-  return n;
+  return RunningLocked();
 }
 
 void TaskTable::AwaitWatching(size_t n) {
   std::unique_lock<std::mutex> l(watchers_mu_);
-  watcher_ended_.wait(l, [&] {
-    size_t running = 0;
-    for (const Watcher& w : watchers_) running += w.done ? 0 : 1;
-    return running <= n;
-  });
+  watcher_ended_.wait(l, [&] { return RunningLocked() <= n; });
+}
+
+size_t TaskTable::RunningLocked() const {
+  size_t n = 0;
+  for (const Watcher& w : watchers_) n += w.done ? 0 : 1;
+  return n;
 }
 
 TaskTable& Tasks() {

@@ -208,7 +208,7 @@ TEST_F(UdpFixture, BadOrOversizedBinaryDatagramsForwardNothing) {
   client_->Send(wrong_count);
   // Longer than the receive buffer: the kernel cuts it; the first 65270 bytes must not be
   // taken for a message even though their size field says so.
-  std::vector<std::string> names(3620, "abcdefgh");
+  std::vector<std::string> names(3630, "abcdefgh");
   std::string huge = BinaryMessage(1, 1500000000, names);
   ASSERT_GT(huge.size(), kBinaryBufferSize);
   huge[0] = static_cast<char>(kBinaryBufferSize >> 8);
@@ -319,10 +319,16 @@ void WriteAll(int fd, std::string_view data) {
 class UnixFixture : public ::testing::Test {
  protected:
   void Start(runtime::Clock& clock = runtime::SystemClock()) {
+    Listen(clock);
+    Run();
+  }
+  void Listen(runtime::Clock& clock) {
     std::filesystem::remove(path_);
     base::Result<std::unique_ptr<UnixServer>> s = UnixServer::Listen(path_, clock);
     ASSERT_TRUE(s.ok()) << s.error().message();
     server_ = std::move(s).value();
+  }
+  void Run() {
     loop_ = std::thread([this] { server_->ReceiveGobMessages(queue_, log_.writer.get()); });
   }
   void TearDown() override {
@@ -444,8 +450,9 @@ class CountingClock : public runtime::FakeClock {
 
 TEST_F(UnixFixture, AcceptErrorsAreLoggedOncePerMinute) {
   CountingClock clock;
-  Start(clock);
+  Listen(clock);
   // Connecting needs no new descriptor on this side; accepting does, and the limit refuses it.
+  // (A blocked accept holds its descriptor number already, so the limit comes first.)
   const int c = ::socket(AF_UNIX, SOCK_STREAM, 0);
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
@@ -456,6 +463,7 @@ TEST_F(UnixFixture, AcceptErrorsAreLoggedOncePerMinute) {
   rlimit low = old;
   low.rlim_cur = static_cast<rlim_t>(highest + 1);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  Run();
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
   std::strncpy(a.sun_path, path_.c_str(), sizeof a.sun_path - 1);

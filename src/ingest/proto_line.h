@@ -12,7 +12,8 @@
 //   value  a decimal number, or a timer duration: a number followed by s, ms or us, stored in
 //          microseconds
 //   type   one of c, d, g, t; optional, default d; a timer value requires t
-//   rate   sampling rate, optionally written @rate; only for c and t; the value is divided by it
+//   rate   sampling rate, optionally written @rate; only for c and t; above 0; the value is
+//          divided by it (a rate or unit that would make the value infinite is refused)
 //
 // Blanks (space, tab, carriage return) before a field are skipped; only a space ends a field.
 

@@ -438,6 +438,7 @@ base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
   const TransportOptions& opts = impl_->options;
 
   for (int attempt = 0;; ++attempt) {
+    intr.phase = {};
     std::unique_ptr<Conn> conn = attempt == 0 ? impl_->TakeIdle(key) : nullptr;
     bool reused = conn != nullptr;
     if (reused) {

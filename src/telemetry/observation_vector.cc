@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
+#include <cmath>
 
 #include "base/text.h"
 
@@ -24,47 +26,101 @@ Error DecodeType(cbor::Reader& r, char& type) {
   return Error();
 }
 
-// Appends the packed form of `points` (see MarshalBinary) to `out`.
+// Packed points: per point a header, the seconds since the previous point's timestamp (from 0
+// for the first, wrapping at 32 bits) shifted left by two and or-ed with a value code, as an
+// unsigned LEB128 number; then the value: code 0 a whole number 1 to 2^53 as LEB128, code 1 a
+// big-endian IEEE 754 single that holds the value exactly, code 2 a big-endian double.
+constexpr uint64_t kCodeWhole = 0;
+constexpr uint64_t kCodeSingle = 1;
+constexpr uint64_t kCodeDouble = 2;
+constexpr double kMaxWhole = 9007199254740992.0;  // 2^53
+
+void PutVarint(std::string& out, uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<char>(0x80 | (v & 0x7f)));
+    v >>= 7;
+  }
+  out.push_back(static_cast<char>(v));
+}
+
+void PutBigEndian(std::string& out, uint64_t v, int bytes) {
+  char be[8];
+  for (int i = 0; i < bytes; ++i) be[i] = static_cast<char>(v >> (8 * (bytes - 1 - i)));
+  out.append(be, static_cast<size_t>(bytes));
+}
+
+// Appends the packed form of `points` to `out`.
 void PackPoints(std::string& out, std::span<const DataPoint> points) {
   uint32_t prev = 0;
   for (const DataPoint& p : points) {
-    uint32_t delta = p.Timestamp.Seconds() - prev;
+    const uint64_t delta = p.Timestamp.Seconds() - prev;
     prev = p.Timestamp.Seconds();
-    while (delta >= 0x80) {
-      out.push_back(static_cast<char>(0x80 | (delta & 0x7f)));
-      delta >>= 7;
+    const double v = p.Value;
+    if (v >= 1 && v <= kMaxWhole && v == std::floor(v)) {
+      PutVarint(out, delta << 2 | kCodeWhole);
+      PutVarint(out, static_cast<uint64_t>(v));
+    } else if ((std::fabs(v) <= static_cast<double>(FLT_MAX) || std::isinf(v)) &&
+               static_cast<double>(static_cast<float>(v)) == v) {
+      PutVarint(out, delta << 2 | kCodeSingle);
+      PutBigEndian(out, std::bit_cast<uint32_t>(static_cast<float>(v)), 4);
+    } else {
+      PutVarint(out, delta << 2 | kCodeDouble);
+      PutBigEndian(out, std::bit_cast<uint64_t>(v), 8);
     }
-    out.push_back(static_cast<char>(delta));
-    const uint64_t bits = std::bit_cast<uint64_t>(p.Value);
-    char be[8];
-    for (int i = 0; i < 8; ++i) be[i] = static_cast<char>(bits >> (56 - 8 * i));
-    out.append(be, 8);
   }
+}
+
+// Reads an unsigned LEB128 number of at most `max_bits` bits.
+Error GetVarint(std::string_view in, size_t& i, int max_bits, uint64_t& v) {
+  v = 0;
+  for (int shift = 0;; shift += 7) {
+    if (i == in.size()) return Error("cbor: truncated point in Points");
+    if (shift >= max_bits) return Error("cbor: number too long in Points");
+    const auto b = static_cast<uint8_t>(in[i++]);
+    v |= uint64_t{b & 0x7fu} << shift;
+    if (!(b & 0x80)) break;
+  }
+  if (max_bits < 64 && v >> max_bits != 0) return Error("cbor: number too large in Points");
+  return Error();
+}
+
+Error GetBigEndian(std::string_view in, size_t& i, int bytes, uint64_t& v) {
+  if (in.size() - i < static_cast<size_t>(bytes)) return Error("cbor: truncated point in Points");
+  v = 0;
+  for (int k = 0; k < bytes; ++k) v = (v << 8) | static_cast<uint8_t>(in[i + k]);
+  i += static_cast<size_t>(bytes);
+  return Error();
 }
 
 // Reads packed points, keeping those greater than zero.
 Error UnpackPoints(std::string_view in, std::vector<DataPoint>& out) {
   out.clear();
-  out.reserve(in.size() / 9);
+  out.reserve(in.size() / 3);
   uint32_t prev = 0;
   size_t i = 0;
   while (i < in.size()) {
-    uint64_t delta = 0;
-    for (int shift = 0;; shift += 7) {
-      if (i == in.size()) return Error("cbor: truncated point in Points");
-      if (shift > 28) return Error("cbor: point timestamp out of 32-bit range");
-      const auto b = static_cast<uint8_t>(in[i++]);
-      delta |= uint64_t{b & 0x7fu} << shift;
-      if (!(b & 0x80)) break;
-    }
-    if (delta > 0xffffffffu) return Error("cbor: point timestamp out of 32-bit range");
-    if (in.size() - i < 8) return Error("cbor: truncated point in Points");
+    uint64_t head = 0;
+    if (Error err = GetVarint(in, i, 34, head)) return err;
+    prev += static_cast<uint32_t>(head >> 2);
+    double value = 0;
     uint64_t bits = 0;
-    for (int k = 0; k < 8; ++k) bits = (bits << 8) | static_cast<uint8_t>(in[i + k]);
-    i += 8;
-    prev += static_cast<uint32_t>(delta);
-    const DataPoint p{std::bit_cast<double>(bits), Ts(prev)};
-    if (p.Value > 0) out.push_back(p);
+    switch (head & 3) {
+      case kCodeWhole:
+        if (Error err = GetVarint(in, i, 64, bits)) return err;
+        value = static_cast<double>(bits);
+        break;
+      case kCodeSingle:
+        if (Error err = GetBigEndian(in, i, 4, bits)) return err;
+        value = static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(bits)));
+        break;
+      case kCodeDouble:
+        if (Error err = GetBigEndian(in, i, 8, bits)) return err;
+        value = std::bit_cast<double>(bits);
+        break;
+      default:
+        return Error("cbor: unknown value code in Points");
+    }
+    if (value > 0) out.push_back(DataPoint{value, Ts(prev)});
   }
   return Error();
 }

@@ -57,10 +57,12 @@ class ObservationVector {
   std::string String() const;
 
   // A stream holding one ObservationVectorWrap record: a Public record (Host, Name, Type) and a
-  // Private record whose Points field is one byte string of packed points, each the seconds
-  // since the previous point's timestamp (from 0 for the first, wrapping at 32 bits) as an
-  // unsigned LEB128 number followed by the value as a big-endian IEEE 754 double. The decoder
-  // also reads Points written as a list of DataPoint records (fields Value and Timestamp).
+  // Private record whose Points field is one byte string of packed points. Each point is a
+  // header, the seconds since the previous point (from 0 for the first, wrapping at 32 bits)
+  // times four plus a value code, as an unsigned LEB128 number; then the value: code 0 a whole
+  // number as LEB128, code 1 a big-endian IEEE 754 single, code 2 a big-endian double. The
+  // decoder also reads Points written as a list of DataPoint records (fields Value and
+  // Timestamp).
   std::string MarshalBinary() const;
   // Replaces identity, type and points with those of the stream in `data`. On failure the
   // vector is unchanged. Points that are not greater than zero are not stored.

@@ -215,6 +215,69 @@ TEST(ObservationVectorTest, BadInputLeavesVectorUnchanged) {
   }
 }
 
+// Points travel packed in one byte string: per point a LEB128 header (seconds since the
+// previous point times four plus a value code), then the value as a whole number (code 0), a
+// single (1) or a double (2).
+TEST(ObservationVectorTest, PackedPoints) {
+  const auto stream = [](std::string_view packed) {
+    std::string s;
+    cbor::Writer w(s);
+    w.BeginStream();
+    w.BeginRecord("ObservationVectorWrap", 1);
+    w.Key("Private");
+    w.BeginRecord("ObservationVectorPrivate", 1);
+    w.Key("Points");
+    w.Bytes(packed);
+    return s;
+  };
+  const std::string nul(1, '\0');
+  const std::string single_2_5("\x40\x20\0\0", 4);                      // 2.5f
+  const std::string double_0_1("\x3f\xb9\x99\x99\x99\x99\x99\x9a", 8);  // 0.1
+  const std::string double_1_0("\x3f\xf0\0\0\0\0\0\0", 8);              // 1.0 as a double
+
+  // What the encoder writes: the shortest of the three forms.
+  ObservationVector v(1, "n", kGauge);
+  v.AddDataPoint({1, Ts(200)});
+  v.AddDataPoint({2.5, Ts(201)});
+  v.AddDataPoint({0.1, Ts(202)});
+  EXPECT_NE(v.MarshalBinary().find("\x51\xa0\x06\x01\x05" + single_2_5 + "\x06" + double_0_1),
+            std::string::npos);
+
+  using Points = std::vector<std::pair<uint32_t, double>>;
+  struct Case {
+    std::string packed;
+    Points points;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"", {}, false},
+      {"\x14\x01" + nul + "\x07\x80\x04\x01", {{5, 1}, {5, 7}, {133, 1}}, false},
+      {"\x05" + single_2_5 + "\x06" + double_1_0, {{1, 2.5}, {2, 1}}, false},
+      {"\xfc\xff\xff\xff\x3f\x01\x04\x01", {{0xffffffffu, 1}, {0, 1}}, false},  // wraps
+      {"\x14" + nul + "\x04\x01", {{6, 1}}, false},  // a zero value is dropped
+      {"\x14\xff\xff\xff\xff\xff\xff\xff\x0f", {{5, 9007199254740991.0}}, false},
+      {"\x14", {}, true},                            // no value
+      {"\x15" + single_2_5.substr(0, 3), {}, true},  // short single
+      {"\x16" + double_0_1.substr(0, 7), {}, true},  // short double
+      {"\x80", {}, true},                            // unfinished header
+      {"\x17\x01", {}, true},                        // unknown value code
+      {"\xff\xff\xff\xff\x7f\x01", {}, true},        // header past 34 bits
+      {"\xff\xff\xff\xff\xff\x01\x01", {}, true},    // too long a header
+  };
+  for (const Case& c : cases) {
+    ObservationVector got(9, "before", kGauge);
+    const base::Error err = got.UnmarshalBinary(stream(c.packed));
+    EXPECT_EQ(static_cast<bool>(err), c.fails) << ::testing::PrintToString(c.packed);
+    if (c.fails) {
+      EXPECT_EQ(got.Name, "before");
+      continue;
+    }
+    Points points;
+    for (const DataPoint& p : got.GetPoints()) points.emplace_back(p.Timestamp.Seconds(), p.Value);
+    EXPECT_EQ(points, c.points) << ::testing::PrintToString(c.packed);
+  }
+}
+
 TEST(ObservationVectorTest, DecodeSkipsUnknownFieldsAndDropsEmptyPoints) {
   // A stream written by hand: an extra field in each record, fields out of order, a point
   // whose value is zero, a point written with an integer value.

@@ -1,0 +1,242 @@
+// Micro-benchmarks of the accumulator: Add into 100 000 live series of mixed types, the
+// per-second step over 1 000 000 counters, the minute flush of 100 000 series with 60 points,
+// memory per series and per point (from the allocator's own accounting), and Save/Load of
+// 1 000 000 series with 60 points each.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "accum/aggregator.h"
+#include "runtime/clock.h"
+#include "telemetry/observation.h"
+
+namespace hv::accum {
+namespace {
+
+using telemetry::Observation;
+using telemetry::ObservationView;
+using telemetry::Ts;
+
+constexpr uint64_t kHost = 42;
+constexpr uint32_t kStart = 1'700'000'040;  // a minute start plus 0 s: 1700000040 % 60 == 0
+
+std::vector<std::string> Names(size_t n) {
+  std::vector<std::string> names;
+  names.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    names.push_back("app.service" + std::to_string(i % 97) + ".requests." + std::to_string(i));
+  }
+  return names;
+}
+
+char TypeOf(size_t i) {
+  static constexpr char kTypes[] = {'c', 'g', 'd'};
+  return kTypes[i % 3];
+}
+
+// A plausible value of series i at second t: derivative readings grow, gauges and counter
+// increments vary.
+double ValueOf(size_t i, uint32_t t, char type) {
+  if (type == 'd') return static_cast<double>(t - kStart) * static_cast<double>(i % 50 + 1);
+  return static_cast<double>((i * 7 + t) % 1000) + (t % 4) * 0.25 + 1;
+}
+
+size_t HeapBytes() {
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+// Add: batches of 1 000 views over 100 000 series in random order; one sweep covers every
+// series once at one second, and a minute of sweeps ends with a flush (not timed).
+void BM_Add(benchmark::State& state) {
+  const size_t n = 100'000;
+  const std::vector<std::string> names = Names(n);
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(1));
+  std::vector<ObservationView> views(n);
+  uint32_t t = kStart + 1;
+  const auto fill = [&] {
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = order[k];
+      views[k] = ObservationView(0, names[i], ValueOf(i, t, TypeOf(i)), TypeOf(i), Ts(t));
+    }
+  };
+  fill();
+  Aggregator agg;
+  agg.Add(views, kHost);  // creates the series
+  const size_t batch = 1000;
+  size_t at = n;
+  for (auto _ : state) {
+    if (at == n) {
+      state.PauseTiming();
+      ++t;
+      if (t % 60 == 0) benchmark::DoNotOptimize(agg.Snapshot(Ts(t)));
+      fill();
+      at = 0;
+      state.ResumeTiming();
+    }
+    agg.Add(std::span<const ObservationView>(views.data() + at, batch), kHost);
+    at += batch;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * batch));
+  state.counters["series"] = static_cast<double>(agg.Len());
+}
+BENCHMARK(BM_Add)->Unit(benchmark::kMicrosecond);
+
+// The per-second step (Snapshot at a second that is not a flush) with 1 000 000 live
+// counters, each with an increment in every second (added untimed). Flushes are untimed.
+void BM_SecondStep(benchmark::State& state) {
+  const size_t n = 1'000'000;
+  const std::vector<std::string> names = Names(n);
+  std::vector<ObservationView> views(n);
+  uint32_t t = kStart + 1;
+  const auto fill = [&] {
+    for (size_t i = 0; i < n; ++i) views[i] = ObservationView(0, names[i], 1 + i % 5, 'c', Ts(t));
+  };
+  Aggregator agg;
+  fill();
+  agg.Add(views, kHost);
+  for (auto _ : state) {
+    ++t;
+    if (t % 60 == 0) {
+      state.PauseTiming();
+      benchmark::DoNotOptimize(agg.Snapshot(Ts(t)));
+      fill();
+      agg.Add(views, kHost);
+      state.ResumeTiming();
+      continue;
+    }
+    benchmark::DoNotOptimize(agg.Snapshot(Ts(t)));
+    state.PauseTiming();
+    fill();
+    agg.Add(views, kHost);
+    state.ResumeTiming();
+  }
+  state.counters["series"] = static_cast<double>(agg.Len());
+}
+BENCHMARK(BM_SecondStep)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+// Adds `points` gauge points per series at seconds first, first + 1, ...; with `create`, first
+// the value at first - 1 that only creates each series.
+void FillGauges(Aggregator& agg, const std::vector<std::string>& names, uint32_t first, int points,
+                bool create = true) {
+  std::vector<ObservationView> views(names.size());
+  for (int k = create ? -1 : 0; k < points; ++k) {
+    const uint32_t t = first + static_cast<uint32_t>(k);
+    for (size_t i = 0; i < names.size(); ++i) {
+      views[i] = ObservationView(0, names[i], ValueOf(i, t, 'g'), 'g', Ts(t));
+    }
+    agg.Add(views, kHost);
+  }
+}
+
+// The minute flush of 100 000 series holding 60 points each.
+void BM_Flush(benchmark::State& state) {
+  const std::vector<std::string> names = Names(100'000);
+  Aggregator agg;
+  uint32_t minute = kStart;
+  size_t points = 0;
+  FillGauges(agg, names, minute, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillGauges(agg, names, minute, 60, false);
+    minute += 60;
+    state.ResumeTiming();
+    const auto out = agg.Snapshot(Ts(minute));
+    state.PauseTiming();
+    for (const auto& m : out) {
+      for (const auto& [key, s] : m.GetAll()) points += s.Points.size();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["points_per_flush"] = static_cast<double>(points) / state.iterations();
+}
+BENCHMARK(BM_Flush)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Heap bytes per live series without points, and per point with 60 points per series.
+void BM_Memory(benchmark::State& state) {
+  const size_t n = 100'000;
+  const std::vector<std::string> names = Names(n);
+  for (auto _ : state) {
+    const size_t base = HeapBytes();
+    auto agg = std::make_unique<Aggregator>();
+    {
+      std::vector<ObservationView> views(n);
+      for (size_t i = 0; i < n; ++i) {
+        views[i] = ObservationView(0, names[i], 1, TypeOf(i), Ts(kStart + 1));
+      }
+      agg->Add(views, kHost);
+    }
+    const size_t series = HeapBytes() - base;
+    // 60 points in each series (a gauge letter appends to a series of any type).
+    FillGauges(*agg, names, kStart + 2, 60, false);
+    const size_t points = HeapBytes() - base - series;
+    state.counters["bytes_per_series"] = static_cast<double>(series) / n;
+    state.counters["bytes_per_point"] = static_cast<double>(points) / (n * 60.0);
+    benchmark::DoNotOptimize(agg);
+  }
+}
+BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Save and Load of 1 000 000 gauge series with 60 points each.
+struct BigState {
+  std::string bytes;
+  size_t series = 0;
+};
+const BigState& Big() {
+  static const BigState* big = [] {
+    auto* b = new BigState;
+    Aggregator agg;
+    FillGauges(agg, Names(1'000'000), kStart + 1, 60);
+    std::ostringstream out;
+    if (agg.Save(out)) std::abort();
+    b->bytes = std::move(out).str();
+    b->series = agg.Len();
+    return b;
+  }();
+  return *big;
+}
+
+void BM_Save(benchmark::State& state) {
+  Aggregator agg;
+  FillGauges(agg, Names(1'000'000), kStart + 1, 60);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::ostringstream out;
+    if (agg.Save(out)) state.SkipWithError("save failed");
+    bytes = out.tellp();
+  }
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Load(benchmark::State& state) {
+  const BigState& big = Big();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto agg = std::make_unique<Aggregator>();
+    std::istringstream in(big.bytes);
+    state.ResumeTiming();
+    if (agg->Load(in)) state.SkipWithError("load failed");
+    state.PauseTiming();
+    if (agg->Len() != big.series) state.SkipWithError("series lost");
+    agg.reset();
+    state.ResumeTiming();
+  }
+  state.counters["file_MB"] = static_cast<double>(big.bytes.size()) / 1e6;
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace hv::accum
+
+BENCHMARK_MAIN();
