@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,12 +157,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "is a directory"}),
     [](const testing::TestParamInfo<BadPathCase>& info) { return info.param.name; });
 
+// Runs in a child process that gives up root first, so that permissions apply.
 TEST_F(LockingTest, UnwritableDirectoryReturnsTheOpenError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   const std::string dir = root_ + "/ro";
   fs::create_directory(dir);
+  ::chmod(root_.c_str(), 0755);
   ::chmod(dir.c_str(), 0555);
-  EXPECT_EQ(LockProcess(dir, "x"), base::Error("open " + dir + "/x: permission denied"));
+  auto try_lock = [&] {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+    const base::Error err = LockProcess(dir, "x");
+    std::fprintf(stderr, "result: %s\n", err.String().c_str());
+    ::_exit(0);
+  };
+  EXPECT_EXIT(try_lock(), testing::ExitedWithCode(0),
+              "result: open " + dir + "/x: permission denied");
 }
 
 TEST_F(LockingTest, DirectoryThatCannotBeCreatedIsFatal) {

@@ -138,7 +138,12 @@ TEST_F(CheckinTaskStateTest, ExitWordFollowsThePreviousWord) {
   for (const Case& c : cases) {
     const std::string name = "task" + std::to_string(i++);
     SCOPED_TRACE(c.previous == nullptr ? "(none)" : c.previous);
-    if (c.previous != nullptr) table_.Update(name, c.previous, "text");
+    if (c.previous != nullptr) {
+      // "Exited" is only ever stored as the exit word after an "Error".
+      if (std::string_view(c.previous) == "Exited") table_.Update(name, "Error", "");
+      table_.Update(name, c.previous, "text");
+      ASSERT_EQ(table_.GetState(name), c.previous);
+    }
     table_.Update(name, "Exited", "");
     EXPECT_EQ(table_.GetState(name), c.stored);
     EXPECT_EQ(Entry(name).Event, "");

@@ -140,9 +140,10 @@ std::string Gunzip(const std::string& in) {
   return rc == Z_STREAM_END ? out : "<not gzip>";
 }
 
-class ClientTest : public ::testing::Test {
+class ApiClientTest : public ::testing::Test {
  protected:
-  ClientTest() : client_("s3cr3t-token", ClientOptions{api_.BaseUri(), std::chrono::seconds(10)}) {}
+  ApiClientTest()
+      : client_("s3cr3t-token", ClientOptions{api_.BaseUri(), std::chrono::seconds(10)}) {}
   FakeApi api_;
   Client client_;
 };
@@ -152,7 +153,7 @@ const char kBatchJson[] =
     R"([{"host":12,"metrics":[{"name":"a.b","startts":1200,"points":[{"X":0,"Y":1.5},)"
     R"({"X":59,"Y":2}]}]}])";
 
-TEST(QueryStringTest, FormEncodedInKeyOrder) {
+TEST(ApiQueryStringTest, FormEncodedInKeyOrder) {
   struct Case {
     std::optional<StringMap> query;
     const char* want;
@@ -169,7 +170,7 @@ TEST(QueryStringTest, FormEncodedInKeyOrder) {
   }
 }
 
-TEST(GzipTest, LevelsOutsideTheRangeFail) {
+TEST(ApiGzipTest, LevelsOutsideTheRangeFail) {
   for (int level : {-1, 0, 1, 9}) {
     base::Result<std::string> gz = Gzip("hello hello hello", level);
     ASSERT_TRUE(gz.ok()) << level;
@@ -182,7 +183,7 @@ TEST(GzipTest, LevelsOutsideTheRangeFail) {
   }
 }
 
-TEST_F(ClientTest, FixedHeadersAndBodies) {
+TEST_F(ApiClientTest, FixedHeadersAndBodies) {
   ASSERT_FALSE(client_.Metrics().AddSeries(kBatch).error);
   ASSERT_FALSE(client_.Metrics().AddSeriesCompressed(kBatch).error);
   ASSERT_FALSE(client_.Ping().Ping().error);
@@ -214,7 +215,7 @@ TEST_F(ClientTest, FixedHeadersAndBodies) {
   EXPECT_TRUE(reqs[2].body.empty());
 }
 
-TEST_F(ClientTest, CompressionLevelIsCheckedBeforeAnyConnection) {
+TEST_F(ApiClientTest, CompressionLevelIsCheckedBeforeAnyConnection) {
   client_.SetCompressionLevel(10);
   ApiResult r = client_.Metrics().AddSeriesCompressed(kBatch);
   EXPECT_EQ(r.error.message(), "gzip: invalid compression level: 10");
@@ -227,7 +228,7 @@ TEST_F(ClientTest, CompressionLevelIsCheckedBeforeAnyConnection) {
   EXPECT_EQ(Gunzip(api_.Requests().back().body), kBatchJson);
 }
 
-TEST_F(ClientTest, UnencodableBodyIsNeverSent) {
+TEST_F(ApiClientTest, UnencodableBodyIsNeverSent) {
   std::vector<HostMetrics> bad = {{1, {{"x", 60, {{0, std::nan("")}}}}}};
   EXPECT_EQ(client_.Metrics().AddSeries(bad).error.message(), "json: unsupported value: NaN");
   EXPECT_EQ(client_.Metrics().AddSeriesCompressed(bad).error.message(),
@@ -235,7 +236,7 @@ TEST_F(ClientTest, UnencodableBodyIsNeverSent) {
   EXPECT_TRUE(api_.Requests().empty());
 }
 
-TEST_F(ClientTest, StatusRules) {
+TEST_F(ApiClientTest, StatusRules) {
   struct Case {
     int status;
     const char* reason;
@@ -270,7 +271,7 @@ TEST_F(ClientTest, StatusRules) {
   }
 }
 
-TEST_F(ClientTest, ErrorAnswersAreStillDecoded) {
+TEST_F(ApiClientTest, ErrorAnswersAreStillDecoded) {
   api_.Answer(500, "Internal Server Error", R"({"a":"1","B":"2"})");
   ApiResultOf<StringMap> r = client_.Agents().GetConfig(42, "hv-aggregator");
   EXPECT_EQ(r.error.message(), "HTTP Status Code: 500 Internal Server Error");
@@ -282,7 +283,7 @@ TEST_F(ClientTest, ErrorAnswersAreStillDecoded) {
   EXPECT_TRUE(r.value.empty());
 }
 
-TEST_F(ClientTest, MetaHeaders) {
+TEST_F(ApiClientTest, MetaHeaders) {
   api_.Answer(200, "OK", "",
               {{"x-hv-meta-total-count", "42"},
                {"X-HV-META-Page", "3"},
@@ -296,7 +297,7 @@ TEST_F(ClientTest, MetaHeaders) {
 }
 
 // Every operation: method, request target and body as they reach the API.
-TEST_F(ClientTest, Endpoints) {
+TEST_F(ApiClientTest, Endpoints) {
   struct Case {
     const char* name;
     std::function<ApiResult(Client&)> call;
@@ -426,7 +427,7 @@ TEST_F(ClientTest, Endpoints) {
   EXPECT_EQ(api_.Requests().size(), cases.size());
 }
 
-TEST_F(ClientTest, AnswersOfListOperations) {
+TEST_F(ApiClientTest, AnswersOfListOperations) {
   api_.Answer(200, "OK", R"({"data":[{"agent":"a","running":true}]})");
   ApiResultOf<std::vector<Agent>> agents = client_.Agents().List(1, "");
   ASSERT_EQ(agents.value.size(), 1u);
@@ -438,7 +439,7 @@ TEST_F(ClientTest, AnswersOfListOperations) {
   EXPECT_EQ(host.value.ID, 99u);
 }
 
-TEST_F(ClientTest, PingNeedsExactly200) {
+TEST_F(ApiClientTest, PingNeedsExactly200) {
   api_.Answer(204, "No Content");
   ApiResult r = client_.Ping().AuthPing();
   EXPECT_EQ(r.error.message(), "HTTP Status Code: 204 No Content");
@@ -447,13 +448,13 @@ TEST_F(ClientTest, PingNeedsExactly200) {
   EXPECT_FALSE(client_.Ping().Ping().error);
 }
 
-TEST_F(ClientTest, EmptyHostTypeMakesNoRequest) {
+TEST_F(ApiClientTest, EmptyHostTypeMakesNoRequest) {
   EXPECT_EQ(client_.Hosts().GetCredentials(7, "").error.message(), "empty host type");
   EXPECT_EQ(client_.Hosts().SetCredentials(7, "", {}).error.message(), "empty host type");
   EXPECT_TRUE(api_.Requests().empty());
 }
 
-TEST(ClientSecretTest, TokenAppearsInNoErrorText) {
+TEST(ApiClientSecretTest, TokenAppearsInNoErrorText) {
   // A port nobody listens on: the transport error names the URL, never the token.
   FakeApi closed_later;
   std::string base = closed_later.BaseUri();

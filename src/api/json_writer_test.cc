@@ -8,7 +8,7 @@
 namespace hv::api {
 namespace {
 
-TEST(JsonWriterTest, FloatForms) {
+TEST(ApiJsonWriterTest, FloatForms) {
   struct Case {
     double v;
     int bits;
@@ -44,7 +44,7 @@ TEST(JsonWriterTest, FloatForms) {
   }
 }
 
-TEST(JsonWriterTest, StringEscaping) {
+TEST(ApiJsonWriterTest, StringEscaping) {
   struct Case {
     std::string in;
     const char* want;
@@ -73,7 +73,7 @@ TEST(JsonWriterTest, StringEscaping) {
   }
 }
 
-TEST(JsonWriterTest, NestingAndSeparators) {
+TEST(ApiJsonWriterTest, NestingAndSeparators) {
   JsonWriter w;
   w.BeginObject();
   w.Key("a");
@@ -102,7 +102,7 @@ TEST(JsonWriterTest, NestingAndSeparators) {
                      R"("e":"aGkh","f":{"x":1}})");
 }
 
-TEST(JsonWriterTest, NonFiniteFloatsFailEncoding) {
+TEST(ApiJsonWriterTest, NonFiniteFloatsFailEncoding) {
   struct Case {
     double v;
     bool as32;
@@ -129,7 +129,7 @@ TEST(JsonWriterTest, NonFiniteFloatsFailEncoding) {
   }
 }
 
-TEST(JsonWriterTest, Base64RoundTrip) {
+TEST(ApiJsonWriterTest, Base64RoundTrip) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
       {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\x00\xff\xfe", 3), "AP/+"},

@@ -15,7 +15,7 @@ std::string Json(const T& v) {
   return r.ok() ? r.value() : std::string();
 }
 
-TEST(RecordsTest, MetricsPayloadOfTwoHosts) {
+TEST(ApiRecordsTest, MetricsPayloadOfTwoHosts) {
   std::vector<HostMetrics> batch = {
       {12, {{"a.b", 1200, {{0, 1.5}, {59, 2}}}}},
       {13, {{"c.d", 1260, {}}, {"e", 1260, {{3, 1e6}, {4, 0.00001}}}}},
@@ -28,7 +28,7 @@ TEST(RecordsTest, MetricsPayloadOfTwoHosts) {
   EXPECT_EQ(Json(HostMetrics{7, {}}), R"({"host":7,"metrics":[]})");
 }
 
-TEST(RecordsTest, NonFiniteValueFailsTheWholeBatch) {
+TEST(ApiRecordsTest, NonFiniteValueFailsTheWholeBatch) {
   std::vector<HostMetrics> batch = {
       {1, {{"x", 60, {{0, std::numeric_limits<double>::infinity()}}}}}};
   base::Result<std::string> r = EncodeJson(batch);
@@ -36,7 +36,7 @@ TEST(RecordsTest, NonFiniteValueFailsTheWholeBatch) {
   EXPECT_EQ(r.error().message(), "json: unsupported value: +Inf");
 }
 
-TEST(RecordsTest, EventOmitsEmptyOptionalFields) {
+TEST(ApiRecordsTest, EventOmitsEmptyOptionalFields) {
   Event e;
   e.Start = 1700000000;
   e.UUID = "0123456789abcdef0123456789abcdef";
@@ -65,7 +65,7 @@ TEST(RecordsTest, EventOmitsEmptyOptionalFields) {
             R"("action":"restart","alert":3,"internal":true})");
 }
 
-TEST(RecordsTest, CheckInAndConfigReport) {
+TEST(ApiRecordsTest, CheckInAndConfigReport) {
   AgentStatus s{4321,       "1.2.3",
                 1700000000, "abc",
                 1700000060, {{"sender", "OK", "", 1700000059}, {"dispatcher", "Error", "ev1", 0}}};
@@ -85,7 +85,7 @@ TEST(RecordsTest, CheckInAndConfigReport) {
   EXPECT_EQ(Json(StringMap{{"z", "1"}, {"B", "2"}, {"a", "3"}}), R"({"B":"2","a":"3","z":"1"})");
 }
 
-TEST(RecordsTest, HostTagsAndOptions) {
+TEST(ApiRecordsTest, HostTagsAndOptions) {
   Host h;
   h.ID = 5;
   h.Name = "db1";
@@ -101,7 +101,7 @@ TEST(RecordsTest, HostTagsAndOptions) {
             R"("arch":"","options":{"k":"v"},"discovered":0})");
 }
 
-TEST(RecordsTest, QueriesAndSamples) {
+TEST(ApiRecordsTest, QueriesAndSamples) {
   EXPECT_EQ(Json(Query{18446744073709551615u, 100, "select", "d"}),
             R"({"id":"18446744073709551615","created":100,"type":"select","digest":"d"})");
 
@@ -137,7 +137,7 @@ TEST(RecordsTest, QueriesAndSamples) {
   EXPECT_FALSE(EncodeJson(s).ok());
 }
 
-TEST(RecordsTest, CanExplain) {
+TEST(ApiRecordsTest, CanExplain) {
   QuerySample s;
   EXPECT_FALSE(s.CanExplain());  // no text
   s.Text = "select 1";
@@ -146,7 +146,7 @@ TEST(RecordsTest, CanExplain) {
   EXPECT_FALSE(s.CanExplain());
 }
 
-TEST(RecordsTest, AgentAndCommandKeys) {
+TEST(ApiRecordsTest, AgentAndCommandKeys) {
   Agent a;
   a.Agent = "hv-aggregator";
   a.CDNPath = "/x";
@@ -159,7 +159,7 @@ TEST(RecordsTest, AgentAndCommandKeys) {
   EXPECT_EQ(Json(Command{7, "restart", ""}), R"({"id":7,"command":"restart","result":""})");
 }
 
-TEST(RecordsReadTest, KeysMatchWithoutRegardToCase) {
+TEST(ApiRecordsReadTest, KeysMatchWithoutRegardToCase) {
   Host h;
   h.Description = "kept";
   ASSERT_TRUE(DecodeJson(R"({"ID":5,"LastSeen":99,"NAME":"db1","tags":["a","b"],)"
@@ -186,7 +186,7 @@ TEST(RecordsReadTest, KeysMatchWithoutRegardToCase) {
   EXPECT_EQ(cmds[1].Id, 4u);
 }
 
-TEST(RecordsReadTest, WrongTypesLeaveFieldsAlone) {
+TEST(ApiRecordsReadTest, WrongTypesLeaveFieldsAlone) {
   struct Case {
     const char* body;
   };
@@ -215,7 +215,7 @@ TEST(RecordsReadTest, WrongTypesLeaveFieldsAlone) {
   }
 }
 
-TEST(RecordsReadTest, BodiesThatAreNotJsonChangeNothing) {
+TEST(ApiRecordsReadTest, BodiesThatAreNotJsonChangeNothing) {
   for (const char* body : {"", "<html>oops</html>", "{\"a\":", "{} trailing"}) {
     StringMap m{{"keep", "1"}};
     EXPECT_FALSE(DecodeJson(body, &m)) << body;
@@ -226,7 +226,7 @@ TEST(RecordsReadTest, BodiesThatAreNotJsonChangeNothing) {
   EXPECT_TRUE(m.empty());
 }
 
-TEST(RecordsReadTest, QuerySamples) {
+TEST(ApiRecordsReadTest, QuerySamples) {
   std::vector<QuerySample> out;
   ASSERT_TRUE(
       DecodeJson(R"([{"query":"18446744073709551615","db":"d","text":"c2VsZWN0IDE=","latency":2,)"
@@ -253,7 +253,7 @@ TEST(RecordsReadTest, QuerySamples) {
   EXPECT_EQ((*out[1].Warnings)[0].Code, 5);
 }
 
-TEST(RecordsReadTest, ListWrappers) {
+TEST(ApiRecordsReadTest, ListWrappers) {
   std::vector<Agent> agents;
   ASSERT_TRUE(DecodeAgentList(
       R"({"data":[{"agent":"a1","osHost":7,"running":true,"lastSeen":5,"CDNPATH":"/p"}]})",

@@ -437,9 +437,13 @@ class CountingClock : public runtime::FakeClock {
     }
     return FakeClock::WaitFor(stop, d);
   }
+  // Returns once the n-th wait has begun and its sleeper is registered.
   void AwaitWaits(int n) {
-    std::unique_lock<std::mutex> l(mu_);
-    cv_.wait(l, [&] { return waits_ >= n; });
+    {
+      std::unique_lock<std::mutex> l(mu_);
+      cv_.wait(l, [&] { return waits_ >= n; });
+    }
+    BlockUntilSleepers(1);
   }
 
  private:
@@ -463,6 +467,8 @@ TEST_F(UnixFixture, AcceptErrorsAreLoggedOncePerMinute) {
   rlimit low = old;
   low.rlim_cur = static_cast<rlim_t>(highest + 1);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> fillers;  // take the free numbers below the limit
+  for (int f; (f = ::dup(c)) >= 0;) fillers.push_back(f);
   Run();
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
@@ -483,6 +489,7 @@ TEST_F(UnixFixture, AcceptErrorsAreLoggedOncePerMinute) {
   EXPECT_THAT(log_.Lines(), ElementsAre(line, line));
 
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+  for (int f : fillers) ::close(f);
   clock.Advance(500ms);
   WriteAll(c, BinaryMessage(1, 10, {"late"}));
   std::optional<Batch> b = RecvWithin(queue_);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,44 @@ using std::chrono::seconds;
 
 // A whole second: 2020-01-01T00:00:00Z.
 const TickTime kT0{seconds(1577836800)};
+
+// A fake clock that also counts the waits begun on it. A timer computes its wait from the time
+// it read before, so the test advances the clock only once the timer's newest wait has begun
+// and is asleep (Settle); otherwise the timer could sleep a full period past the advance.
+class SteppedClock : public Clock {
+ public:
+  explicit SteppedClock(TimePoint start) : fake_(start) {}
+
+  TimePoint Now() const override { return fake_.Now(); }
+  void SleepFor(nanoseconds d) override { fake_.SleepFor(d); }
+  bool WaitFor(const Signal& stop, nanoseconds d) override {
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      ++waits_;
+      changed_.notify_all();
+    }
+    return fake_.WaitFor(stop, d);
+  }
+
+  void Advance(nanoseconds d) { fake_.Advance(d); }
+  size_t Sleepers() const { return fake_.Sleepers(); }
+  // Blocks until a wait has begun since the last Settle and the timer sleeps in it.
+  void Settle() {
+    {
+      std::unique_lock<std::mutex> l(mu_);
+      changed_.wait(l, [&] { return waits_ > settled_; });
+      settled_ = waits_;
+    }
+    fake_.BlockUntilSleepers(1);
+  }
+
+ private:
+  FakeClock fake_;
+  std::mutex mu_;
+  std::condition_variable changed_;
+  int waits_ = 0;    // guarded by mu_
+  int settled_ = 0;  // guarded by mu_
+};
 
 // The outcome of waiting for one tick. The real-time limit only keeps a broken ticker from
 // hanging the test; no test depends on it passing.
@@ -53,19 +93,21 @@ class PolytickTickerTest : public ::testing::Test {
   void SetUp() override {
     ticker_ = New(seconds(1), nanoseconds(0), clock_);
     sync_ = ticker_->Subscribe("sync");
-    clock_.BlockUntilSleepers(1);  // the schedule is anchored at kT0
+    clock_.Settle();  // the schedule is anchored at kT0
   }
 
-  // Moves the clock to the next firing and waits until the tick has gone out.
+  // Moves the clock to the next firing and waits until the tick has gone out and the timer
+  // sleeps again.
   void Tick() {
     clock_.Advance(seconds(1));
     Got got = RecvTick(sync_->C());
+    clock_.Settle();
     ASSERT_EQ(got.kind, Got::kTick);
     ++ticks_;
     EXPECT_EQ(got.t, kT0 + seconds(ticks_));
   }
 
-  FakeClock clock_{kT0};
+  SteppedClock clock_{kT0};
   std::unique_ptr<Ticker> ticker_;
   std::shared_ptr<Subscriber> sync_;
   int ticks_ = 0;
@@ -118,16 +160,18 @@ TEST(PolytickNextFiringTest, StrictlyAfterNowOnTheAnchorsGrid) {
 }
 
 TEST(PolytickAlignTest, FirstTickOnePeriodAfterTheAlignedStart) {
-  FakeClock clock(kT0 + milliseconds(300));
+  SteppedClock clock(kT0 + milliseconds(300));
   std::unique_ptr<Ticker> ticker = New(seconds(1), seconds(1), clock);
   std::shared_ptr<Subscriber> sub = ticker->Subscribe("a");
-  clock.BlockUntilSleepers(1);  // waiting for the whole second
+  clock.Settle();  // waiting for the whole second
   clock.Advance(milliseconds(700));
-  EXPECT_EQ(Peek(sub->C()).kind, Got::kNothing);  // the timer only starts now
+  clock.Settle();                                 // the timer has started
+  EXPECT_EQ(Peek(sub->C()).kind, Got::kNothing);  // and fires a period later
   clock.Advance(seconds(1));
   Got got = RecvTick(sub->C());
   ASSERT_EQ(got.kind, Got::kTick);
   EXPECT_EQ(got.t, kT0 + seconds(2));
+  clock.Settle();
   // The delivered time is the time the timer fired.
   clock.Advance(seconds(1) + milliseconds(250));
   got = RecvTick(sub->C());
@@ -136,10 +180,10 @@ TEST(PolytickAlignTest, FirstTickOnePeriodAfterTheAlignedStart) {
 }
 
 TEST(PolytickAlignTest, StopWhileAligningDeliversNothingAndClosesQueues) {
-  FakeClock clock(kT0 + milliseconds(300));
+  SteppedClock clock(kT0 + milliseconds(300));
   std::unique_ptr<Ticker> ticker = New(seconds(1), seconds(1), clock);
   std::shared_ptr<Subscriber> sub = ticker->Subscribe("a");
-  clock.BlockUntilSleepers(1);
+  clock.Settle();
   ticker->Stop();
   EXPECT_EQ(RecvTick(sub->C()).kind, Got::kClosed);  // closed without a tick
   clock.Advance(seconds(5));
@@ -150,14 +194,15 @@ TEST(PolytickAlignTest, StopWhileAligningDeliversNothingAndClosesQueues) {
 }
 
 TEST(PolytickAlignTest, LateTimerSkipsMissedFiringsAndKeepsItsGrid) {
-  FakeClock clock(kT0);
+  SteppedClock clock(kT0);
   std::unique_ptr<Ticker> ticker = New(seconds(1), nanoseconds(0), clock);
   std::shared_ptr<Subscriber> sub = ticker->Subscribe("a");
-  clock.BlockUntilSleepers(1);
+  clock.Settle();
   clock.Advance(milliseconds(3500));  // three firings due at once: one tick
   Got got = RecvTick(sub->C());
   ASSERT_EQ(got.kind, Got::kTick);
   EXPECT_EQ(got.t, kT0 + milliseconds(3500));
+  clock.Settle();
   clock.Advance(milliseconds(500));  // back on whole seconds
   got = RecvTick(sub->C());
   ASSERT_EQ(got.kind, Got::kTick);
@@ -276,12 +321,12 @@ TEST_F(PolytickTickerTest, SubscribingAfterStopGivesAClosedQueueThatDelaysFinish
 }
 
 TEST(PolytickLifeTest, DestroyingARunningTickerStopsItsTask) {
-  FakeClock clock(kT0);
+  SteppedClock clock(kT0);
   std::shared_ptr<Subscriber> sub;
   {
     std::unique_ptr<Ticker> ticker = New(seconds(1), seconds(1), clock);
     sub = ticker->Subscribe("a");
-    clock.BlockUntilSleepers(1);
+    clock.Settle();
   }  // joins the timer task
   EXPECT_EQ(Peek(sub->C()).kind, Got::kClosed);
   EXPECT_EQ(clock.Sleepers(), 0u);

@@ -1,0 +1,43 @@
+#pragma once
+
+// The accumulate task: owns the Aggregator, adds every batch from the incoming queue, runs the
+// per-second step (self-metric, liveness report, snapshot) once for every new second and
+// forwards the snapshots to the dispatcher. The state is restored from the state file at start
+// and saved to it at the end.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "agent/task_state.h"
+#include "app/state_file.h"
+#include "ingest/listener.h"
+#include "runtime/chan.h"
+#include "runtime/clock.h"
+#include "runtime/polytick.h"
+#include "telemetry/observation_matrix.h"
+
+namespace hv::app {
+
+using OutboundChan = runtime::Chan<telemetry::ObservationMatrix>;
+inline constexpr size_t kOutboundCapacity = 1024;
+
+// The self-metric: a gauge of the observations received since the previous per-second step.
+inline constexpr std::string_view kMetricsSeenName = "agents.hv_aggregator.metrics_seen";
+
+struct AccumulateOptions {
+  uint64_t host = 0;  // the agent's own host identifier
+  std::string save_file = std::string(kDefaultSaveFile);
+  runtime::Clock* clock = &runtime::SystemClock();  // must outlive the loop
+};
+
+// Runs the accumulate loop until `ticks` or `incoming` is closed, then saves the state and
+// returns. Every batch taken from `incoming` is handed back to it for reuse. Reports the
+// task's health to `state` once per step: Ok after a second with observations, Warn for up to
+// 59 seconds without, Error from the 60th on (with a warning line every 60 seconds).
+void Accumulate(runtime::polytick::TickChan& ticks, ingest::BatchQueue& incoming,
+                OutboundChan& outbound, agent::checkin::State& state,
+                const AccumulateOptions& options);
+
+}  // namespace hv::app
