@@ -50,7 +50,9 @@ if has_stage fuzz && [ "$FUZZ_SECONDS" -gt 0 ] && [ -f fuzz/CMakeLists.txt ]; th
   echo "== fuzz targets (${FUZZ_SECONDS}s each)"
   CC=clang CXX=clang++ configure build/fuzz -DHV_BUILD_FUZZ=ON -DHV_SANITIZE=address \
     -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF -DHV_TEST_FILTER='^$' -DBUILD_TESTING=OFF
-  cmake --build build/fuzz -j "$JOBS"
+  # Only the fuzz targets and what they link: the rest of the tree is covered by the other stages.
+  mapfile -t fuzz_targets < <(ninja -C build/fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)
+  cmake --build build/fuzz -j "$JOBS" --target "${fuzz_targets[@]}"
   for target in build/fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")

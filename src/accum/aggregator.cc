@@ -35,14 +35,47 @@ Aggregator::Aggregator(runtime::Clock& clock) : clock_(&clock) {}
 
 Ts Aggregator::WallSecond() const { return Ts::FromTime(clock_->Now()); }
 
-Aggregator::Entry& Aggregator::Slot(ObservationKeyView key, char type, bool* created) {
-  auto it = series_.find(key);
-  if (it != series_.end()) {
+int64_t Aggregator::Find(uint64_t hash, uint64_t host, std::string_view name) const {
+  const uint64_t tag = hash >> 32;
+  for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    const uint64_t s = slots_[i];
+    if (s == 0) return -1;
+    if ((s >> 32) == tag) {
+      const size_t index = static_cast<uint32_t>(s) - 1;
+      const Entry& e = entries_[index];
+      if (e.host == host && e.name() == name) return static_cast<int64_t>(index);
+    }
+  }
+}
+
+void Aggregator::Reindex(size_t capacity) {
+  size_t size = 16;
+  while (size < 2 * capacity) size *= 2;
+  slots_.assign(size, 0);
+  mask_ = size - 1;
+  for (size_t index = 0; index < entries_.size(); ++index) {
+    const Entry& e = entries_[index];
+    const uint64_t hash = telemetry::HashObservationKey(e.host, e.name());
+    size_t i = hash & mask_;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = (hash >> 32) << 32 | (index + 1);
+  }
+}
+
+Aggregator::Entry& Aggregator::Slot(ObservationKeyView key, uint64_t hash, char type,
+                                    bool* created) {
+  const int64_t found = Find(hash, key.Host, key.Name);
+  if (found >= 0) {
     *created = false;
-    return it->second;
+    return entries_[static_cast<size_t>(found)];
   }
   *created = true;
+  if (2 * (entries_.size() + 1) > slots_.size()) Reindex(2 * (entries_.size() + 1));
   Entry e;
+  e.host = key.Host;
+  const std::string_view name = names_.Store(key.Name);
+  e.name_data = name.data();
+  e.name_size = static_cast<uint32_t>(name.size());
   e.type = type;
   switch (type) {
     case telemetry::kCounter:
@@ -55,16 +88,19 @@ Aggregator::Entry& Aggregator::Slot(ObservationKeyView key, char type, bool* cre
     default:
       e.kind = Kind::kGauge;
   }
-  return series_.emplace(Key{key.Host, names_.Store(key.Name)}, std::move(e)).first->second;
+  size_t i = hash & mask_;
+  while (slots_[i] != 0) i = (i + 1) & mask_;
+  slots_[i] = (hash >> 32) << 32 | (entries_.size() + 1);
+  entries_.push_back(std::move(e));
+  return entries_.back();
 }
 
-void Aggregator::AddOne(const ObservationView& o, uint64_t host, Ts now) {
+void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
   // A value that is not finite would poison a counter for good and make the whole snapshot
   // unencodable: it is ignored entirely, as if it never arrived.
   if (!std::isfinite(o.Value)) return;
-  const ObservationKeyView key{o.Host != 0 ? o.Host : host, o.Name};
   bool created;
-  Entry& e = Slot(key, o.Type, &created);
+  Entry& e = Slot(o.GetObservationKeyView(), hash, o.Type, &created);
   e.last_seen = now;
   if (created) {
     if (e.kind == Kind::kDeriver) {
@@ -114,7 +150,7 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
   if (last_snapshot_ < now) {
     // Counter rates for the second that has just ended.
     const Ts ended = now.Sub(Ts(1));
-    for (auto& [key, e] : series_) {
+    for (Entry& e : entries_) {
       if (e.kind != Kind::kCounter || !e.has_deriver) continue;
       Deriver d{e.prev_val, e.prev_ts};
       const double rate = d.Add(DataPoint{e.total, now});
@@ -137,13 +173,13 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
     ObservationMatrix m;
     bool again = false;
     size_t longest = 0;
-    for (auto& [key, e] : series_) {
+    for (Entry& e : entries_) {
       std::vector<DataPoint>& points = e.points;
       if (points.empty()) continue;
       const Ts window = points.front().Timestamp.Floor(Interval);
       size_t run = 1;
       while (run < points.size() && points[run].Timestamp.Floor(Interval) == window) ++run;
-      m.AddPoints(ObservationKeyView{key.host, key.name}, e.type,
+      m.AddPoints(ObservationKeyView{e.host, e.name()}, e.type,
                   std::span<const DataPoint>(points.data(), run));
       if (points.size() - run >= 2) again = true;
       if (run == points.size()) {
@@ -170,24 +206,35 @@ void Aggregator::Expire(Ts now) {
   const uint64_t keep = 2 * uint64_t{Interval.Seconds()};
   if (now.Seconds() < keep) return;
   const Ts limit(static_cast<uint32_t>(now.Seconds() - keep));
-  boost::unordered::erase_if(series_, [&](const auto& kv) {
-    if (kv.second.last_seen < limit) {
-      names_.Release(kv.first.name);
-      return true;
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (e.last_seen < limit) {
+      names_.Release(e.name());
+      continue;
     }
-    return false;
-  });
+    if (kept != i) entries_[kept] = std::move(e);
+    ++kept;
+  }
+  if (kept == entries_.size()) return;
+  entries_.resize(kept);
   if (names_.ShouldCompact()) {
     names_.Compact([&](auto&& repoint) {
-      for (auto& kv : series_) repoint(kv.first.name);
+      for (Entry& e : entries_) {
+        std::string_view name = e.name();
+        repoint(name);
+        e.name_data = name.data();
+      }
     });
   }
+  if (entries_.capacity() > 2 * kept + 1024) entries_.shrink_to_fit();
+  Reindex(kept);
 }
 
 bool Aggregator::Get(ObservationKeyView key, SeriesState* out) const {
-  auto it = series_.find(key);
-  if (it == series_.end()) return false;
-  const Entry& e = it->second;
+  const int64_t found = Find(telemetry::HashObservationKey(key.Host, key.Name), key.Host, key.Name);
+  if (found < 0) return false;
+  const Entry& e = entries_[static_cast<size_t>(found)];
   SeriesState s;
   s.Type = e.type;
   s.Points = e.points;

@@ -9,7 +9,6 @@
 //
 // Not safe for concurrent use: the accumulate task is its only user.
 
-#include <boost/unordered/unordered_flat_map.hpp>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,18 +41,32 @@ class Aggregator {
   // Flush interval in seconds; the accumulate task uses 60.
   telemetry::Ts Interval{60};
 
-  // Accumulates one batch: any range of telemetry::ObservationView or telemetry::Observation.
-  // `host` replaces a Host of 0. Nothing in a batch can fail; a value that is not finite
+  // Accumulates one batch: any range of telemetry::ObservationView or telemetry::Observation
+  // whose names stay valid for the whole call (a container, an ingest batch). `host` replaces
+  // a Host of 0. Nothing in a batch can fail; a value that is not finite
   // changes nothing at all.
   template <typename Range>
   void Add(const Range& batch, uint64_t host) {
     const telemetry::Ts now = WallSecond();
+    // A short pipeline: each observation's index slot is fetched kAhead observations before
+    // it is served, so the cache misses of a batch overlap instead of adding up.
+    Pending ring[kAhead];
+    size_t n = 0;
     for (const auto& o : batch) {
+      Pending& p = ring[n % kAhead];
+      if (n >= kAhead) AddOne(p.o, p.hash, now);
       if constexpr (std::is_same_v<std::decay_t<decltype(o)>, telemetry::Observation>) {
-        AddOne(telemetry::ObservationView(o), host, now);
+        p.o = telemetry::ObservationView(o);
       } else {
-        AddOne(o, host, now);
+        p.o = o;
       }
+      if (p.o.Host == 0) p.o.Host = host;
+      p.hash = telemetry::HashObservationKey(p.o.Host, p.o.Name);
+      __builtin_prefetch(&slots_[p.hash & mask_]);
+      ++n;
+    }
+    for (size_t i = n > kAhead ? n - kAhead : 0; i < n; ++i) {
+      AddOne(ring[i % kAhead].o, ring[i % kAhead].hash, now);
     }
   }
 
@@ -88,63 +101,57 @@ class Aggregator {
   };
   // The state of series `key`, or false when there is none.
   bool Get(telemetry::ObservationKeyView key, SeriesState* out) const;
-  size_t Len() const { return series_.size(); }
+  size_t Len() const { return entries_.size(); }
   telemetry::Ts LastFlush() const { return last_flush_; }
   telemetry::Ts LastSnapshot() const { return last_snapshot_; }
 
  private:
   enum class Kind : uint8_t { kGauge, kCounter, kDeriver };
+  static constexpr size_t kAhead = 8;
 
-  // One live series: its points, counter or deriver state and the second it was last seen.
-  // A counter keeps its total in `total` and its deriver in (prev_val, prev_ts); a derivative
-  // series keeps its deriver in (prev_val, prev_ts).
+  // One live series: its key (the name's bytes live in the arena), its points, counter or
+  // deriver state and the second it was last seen. A counter keeps its total in `total` and
+  // its deriver in (prev_val, prev_ts); a derivative series keeps its deriver in (prev_val,
+  // prev_ts).
   struct Entry {
+    uint64_t host = 0;
+    const char* name_data = nullptr;
+    uint32_t name_size = 0;
+    telemetry::Ts last_seen;
     std::vector<telemetry::DataPoint> points;
     double total = 0;
     double prev_val = 0;
     telemetry::Ts prev_ts;
-    telemetry::Ts last_seen;
     char type = 0;
     Kind kind = Kind::kGauge;
     bool has_deriver = false;  // a counter that has had its first increment
+
+    std::string_view name() const { return {name_data, name_size}; }
   };
 
-  // The key's name lives in the aggregator's arena; `name` is re-pointed when the arena is
-  // compacted, which changes neither hash nor equality.
-  struct Key {
-    uint64_t host;
-    mutable std::string_view name;
+  struct Pending {
+    telemetry::ObservationView o;
+    uint64_t hash = 0;
   };
-  struct KeyHash {
-    using is_transparent = void;
-    using is_avalanching = void;
-    size_t operator()(const Key& k) const { return telemetry::HashObservationKey(k.host, k.name); }
-    size_t operator()(const telemetry::ObservationKeyView& k) const {
-      return telemetry::HashObservationKey(k.Host, k.Name);
-    }
-  };
-  struct KeyEqual {
-    using is_transparent = void;
-    template <typename A, typename B>
-    bool operator()(const A& a, const B& b) const {
-      return HostOf(a) == HostOf(b) && NameOf(a) == NameOf(b);
-    }
-    static uint64_t HostOf(const Key& k) { return k.host; }
-    static uint64_t HostOf(const telemetry::ObservationKeyView& k) { return k.Host; }
-    static std::string_view NameOf(const Key& k) { return k.name; }
-    static std::string_view NameOf(const telemetry::ObservationKeyView& k) { return k.Name; }
-  };
-  using Table = boost::unordered_flat_map<Key, Entry, KeyHash, KeyEqual>;
 
   telemetry::Ts WallSecond() const;
-  void AddOne(const telemetry::ObservationView& o, uint64_t host, telemetry::Ts now);
+  void AddOne(const telemetry::ObservationView& o, uint64_t hash, telemetry::Ts now);
+  // The index of the entry of (host, name) with hash `hash`, or -1.
+  int64_t Find(uint64_t hash, uint64_t host, std::string_view name) const;
   // The entry of `key`, created with `type` when absent; `created` tells which.
-  Entry& Slot(telemetry::ObservationKeyView key, char type, bool* created);
+  Entry& Slot(telemetry::ObservationKeyView key, uint64_t hash, char type, bool* created);
+  // Rebuilds the index for the current entries, sized for `capacity` of them.
+  void Reindex(size_t capacity);
   void Expire(telemetry::Ts now);
 
   runtime::Clock* clock_;
   log::CoreLogger* logger_ = nullptr;
-  Table series_;
+  // The series, densely, and an open-addressing index over them: each slot is 0 when empty,
+  // else the high 32 bits of the key's hash and the entry's index + 1. Linear probing; at most
+  // half the slots are used.
+  std::vector<Entry> entries_;
+  std::vector<uint64_t> slots_ = std::vector<uint64_t>(16);
+  size_t mask_ = 15;
   NameArena names_;
   telemetry::Ts last_flush_;
   telemetry::Ts last_snapshot_;

@@ -157,7 +157,7 @@ Error Aggregator::Save(std::ostream& out) const {
 
   size_t counters = 0;
   size_t derivers = 0;
-  for (const auto& [key, e] : series_) {
+  for (const Entry& e : entries_) {
     counters += e.kind == Kind::kCounter;
     derivers += e.kind == Kind::kDeriver;
   }
@@ -165,21 +165,21 @@ Error Aggregator::Save(std::ostream& out) const {
   w.BeginStream();
   w.BeginRecord(kStateRecord, 6);
   w.Key("Metrics");
-  w.MapHeader(series_.size());
-  for (const auto& [key, e] : series_) {
-    telemetry::EncodeObservationKey(w, ObservationKeyView{key.host, key.name});
+  w.MapHeader(entries_.size());
+  for (const Entry& e : entries_) {
+    telemetry::EncodeObservationKey(w, ObservationKeyView{e.host, e.name()});
     scratch.clear();
     cbor::Writer sw(scratch);
     sw.BeginStream();
-    ObservationVector::EncodeSeries(sw, key.host, key.name, e.type, e.points);
+    ObservationVector::EncodeSeries(sw, e.host, e.name(), e.type, e.points);
     w.Embedded(scratch);
     if (Error err = feed(false)) return err;
   }
   w.Key("Counters");
   w.MapHeader(counters);
-  for (const auto& [key, e] : series_) {
+  for (const Entry& e : entries_) {
     if (e.kind != Kind::kCounter) continue;
-    telemetry::EncodeObservationKey(w, ObservationKeyView{key.host, key.name});
+    telemetry::EncodeObservationKey(w, ObservationKeyView{e.host, e.name()});
     const Deriver d{e.prev_val, e.prev_ts};
     const Counter c(e.total, e.has_deriver ? &d : nullptr);
     scratch.clear();
@@ -191,9 +191,9 @@ Error Aggregator::Save(std::ostream& out) const {
   }
   w.Key("Derivatives");
   w.MapHeader(derivers);
-  for (const auto& [key, e] : series_) {
+  for (const Entry& e : entries_) {
     if (e.kind != Kind::kDeriver) continue;
-    telemetry::EncodeObservationKey(w, ObservationKeyView{key.host, key.name});
+    telemetry::EncodeObservationKey(w, ObservationKeyView{e.host, e.name()});
     scratch.clear();
     cbor::Writer sw(scratch);
     sw.BeginStream();
@@ -202,9 +202,9 @@ Error Aggregator::Save(std::ostream& out) const {
     if (Error err = feed(false)) return err;
   }
   w.Key("LastSeen");
-  w.MapHeader(series_.size());
-  for (const auto& [key, e] : series_) {
-    telemetry::EncodeObservationKey(w, ObservationKeyView{key.host, key.name});
+  w.MapHeader(entries_.size());
+  for (const Entry& e : entries_) {
+    telemetry::EncodeObservationKey(w, ObservationKeyView{e.host, e.name()});
     w.Unsigned(e.last_seen.Seconds());
     if (Error err = feed(false)) return err;
   }
@@ -224,7 +224,7 @@ Error Aggregator::Load(std::istream& in) {
   // match the state): every combination yields a series that the accumulator can serve.
   const auto entry = [&](const ObservationKey& key, char type) -> Entry& {
     bool created;
-    return Slot(key.View(), type, &created);
+    return Slot(key.View(), telemetry::HashObservationKey(key.Host, key.Name), type, &created);
   };
 
   cbor::Reader r(data);
@@ -295,8 +295,9 @@ Error Aggregator::Load(std::istream& in) {
         uint32_t s = 0;
         if (Error e = r.Read(s)) return e;
         // A second for a series no other table holds names nothing to keep.
-        auto it = series_.find(key.View());
-        if (it != series_.end()) it->second.last_seen = Ts(s);
+        const int64_t found =
+            Find(telemetry::HashObservationKey(key.Host, key.Name), key.Host, key.Name);
+        if (found >= 0) entries_[static_cast<size_t>(found)].last_seen = Ts(s);
         return Error();
       });
     }
@@ -314,7 +315,7 @@ Error Aggregator::Load(std::istream& in) {
   // Series without a second of their own count as seen now; a letter that needs a counter or
   // deriver gets a fresh one when the file held none.
   const Ts now = WallSecond();
-  for (auto& [key, e] : series_) {
+  for (Entry& e : entries_) {
     if (e.last_seen.IsZero()) e.last_seen = now;
     if (e.kind == Kind::kGauge) {
       if (e.type == telemetry::kCounter || e.type == telemetry::kTimer) e.kind = Kind::kCounter;

@@ -87,10 +87,10 @@ class AccumulateLoop {
       if (ticks_without_metrics_ < 60) {
         state_.Warn("");
       } else {
-        state_.Error("");
         if (ticks_without_metrics_ % 60 == 0) {
           log::Warnln("accumulate: no metrics in the past", ticks_without_metrics_, "seconds");
         }
+        state_.Error("");
       }
     }
 

@@ -366,7 +366,7 @@ class TickSourceTest : public ::testing::Test {
       if (first_) {
         // The first tick is always offered: it has been handled once the offer is seen.
         first_ = false;
-        while (send_.Len() == 0 && !Dropped()) std::this_thread::yield();
+        while (send_.Len() == 0) std::this_thread::yield();
       } else {
         // A tick of a long past second is always skipped and changes nothing; once it has been
         // taken, the tick before it has been handled completely.
@@ -377,8 +377,6 @@ class TickSourceTest : public ::testing::Test {
     }
     return sent;
   }
-  bool Dropped() { return sink_ != nullptr && HasLine(sink_, "Dropped tick"); }
-
   log::CaptureSink* sink_ = nullptr;
   bool first_ = true;
 
@@ -404,8 +402,10 @@ TEST_F(TickSourceTest, FullQueueDropsTheTickWithAWarning) {
   sink_ = log::UseCaptureSink();
   Run(HostWithOffset(180, 0));
   send_.Send(Ts(1));  // the dispatcher has not taken this one
-  Ticks(170, 170);
-  EXPECT_TRUE(HasLine(sink_, "] Dropped tick at 170\n")) << ::testing::PrintToString(sink_->Texts());
+  clock_.Set(At(170));
+  ticks_.Send(At(170));
+  while (!HasLine(sink_, "] Dropped tick at 170\n")) std::this_thread::yield();
+  first_ = false;
   EXPECT_THAT(Ticks(171, 180), ElementsAre(1u, 180u));  // the old one, then the next send
 }
 
@@ -454,7 +454,7 @@ TEST_F(AccumulateTest, ObservationsFromEveryListenerReachTheSnapshot) {
     ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::close(fd);
   };
-  send_udp((*text)->LocalAddress(), "t.c 6 c\n9 t.c 2 c\nbad line here too many\n");
+  send_udp((*text)->LocalAddress(), "t.c 6 c\n9 t.c 2 c\nt.c 1 c 1 extra\n");
   send_udp((*bin)->LocalAddress(), CounterMessage(0, 6000, "b.c", 3));
   const int u = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un ua{};
@@ -479,7 +479,7 @@ TEST_F(AccumulateTest, ObservationsFromEveryListenerReachTheSnapshot) {
   EXPECT_THAT(Points(*m, kHost, "b.c"), ElementsAre(Point(3, 6000)));
   EXPECT_THAT(Points(*m, 5, "u.c"), ElementsAre(Point(2, 6000)));
   EXPECT_THAT(Points(*m, kHost, kMetricsSeenName), ElementsAre(Point(4, 6001)));
-  EXPECT_TRUE(HasLine(sink_, "unable to decode line: too many fields: many\n"));
+  EXPECT_TRUE(HasLine(sink_, "unable to decode line: too many fields: extra\n"));
 
   ::close(u);
   for (auto* s : {static_cast<ingest::Server*>(text->get()), static_cast<ingest::Server*>(bin->get()),

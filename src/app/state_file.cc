@@ -109,7 +109,9 @@ std::string DirOf(const std::string& path) {
 // Creates `dir` and its missing parents, each owner-only.
 base::Error MakeDirs(const std::string& dir) {
   struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) return base::Error();
+  if (::stat(dir.c_str(), &st) == 0) {
+    return S_ISDIR(st.st_mode) ? base::Error() : PathError("mkdir", dir, ENOTDIR);
+  }
   const std::string parent = DirOf(dir);
   if (parent != dir) {
     if (base::Error err = MakeDirs(parent)) return err;
