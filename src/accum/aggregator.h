@@ -49,7 +49,8 @@ class Aggregator {
   void Add(const Range& batch, uint64_t host) {
     const telemetry::Ts now = WallSecond();
     // A short pipeline: each observation's index slot is fetched kAhead observations before
-    // it is served, so the cache misses of a batch overlap instead of adding up.
+    // it is served and its entry kAhead / 2 before, so the cache misses of a batch overlap
+    // instead of adding up.
     Pending ring[kAhead];
     size_t n = 0;
     for (const auto& o : batch) {
@@ -63,6 +64,7 @@ class Aggregator {
       if (p.o.Host == 0) p.o.Host = host;
       p.hash = telemetry::HashObservationKey(p.o.Host, p.o.Name);
       __builtin_prefetch(&slots_[p.hash & mask_]);
+      if (n >= kAhead / 2) PrefetchEntry(ring[(n - kAhead / 2) % kAhead].hash);
       ++n;
     }
     for (size_t i = n > kAhead ? n - kAhead : 0; i < n; ++i) {
@@ -107,7 +109,7 @@ class Aggregator {
 
  private:
   enum class Kind : uint8_t { kGauge, kCounter, kDeriver };
-  static constexpr size_t kAhead = 8;
+  static constexpr size_t kAhead = 16;
 
   // One live series: its key (the name's bytes live in the arena), its points, counter or
   // deriver state and the second it was last seen. A counter keeps its total in `total` and
@@ -135,6 +137,13 @@ class Aggregator {
   };
 
   telemetry::Ts WallSecond() const;
+  // A hint: fetches the entry that the first slot of `hash` points at.
+  void PrefetchEntry(uint64_t hash) const {
+    const uint64_t s = slots_[hash & mask_];
+    if (s != 0 && (s >> 32) == (hash >> 32)) {
+      __builtin_prefetch(&entries_[static_cast<uint32_t>(s) - 1]);
+    }
+  }
   void AddOne(const telemetry::ObservationView& o, uint64_t hash, telemetry::Ts now);
   // The index of the entry of (host, name) with hash `hash`, or -1.
   int64_t Find(uint64_t hash, uint64_t host, std::string_view name) const;

@@ -219,9 +219,9 @@ size_t TaskTable::Watching() {
   return RunningLocked();
 }
 
-void TaskTable::AwaitWatching(size_t n) {
+bool TaskTable::AwaitWatching(size_t n, nanoseconds limit) {
   std::unique_lock<std::mutex> l(watchers_mu_);
-  watcher_ended_.wait(l, [&] { return RunningLocked() <= n; });
+  return watcher_ended_.wait_for(l, limit, [&] { return RunningLocked() <= n; });
 }
 
 size_t TaskTable::RunningLocked() const {

@@ -98,8 +98,9 @@ class TaskTable {
   // The number of watchers still running. A watcher ends at its first wake-up after its
   // handle has exited or a newer handle of the same name has been started.
   size_t Watching();
-  // Blocks until at most `n` watchers are running.
-  void AwaitWatching(size_t n);
+  // Blocks until at most `n` watchers are running, or for at most `limit`; true when they
+  // are.
+  bool AwaitWatching(size_t n, std::chrono::nanoseconds limit);
 
  private:
   friend class TaskHandle;

@@ -23,6 +23,9 @@ namespace {
 using std::chrono::nanoseconds;
 using std::chrono::seconds;
 
+// Only keeps a broken watcher from hanging a test; no test depends on it passing.
+constexpr seconds kGuard(10);
+
 constexpr uint32_t kStartSecond = 1577836800;  // the fake clock's start, 2020-01-01
 
 // A fake clock that also counts the waits begun on it, so that a test knows when a watcher has
@@ -200,7 +203,7 @@ TEST_F(CheckinTaskStateTest, ReportAfterExitIsATaskFault) {
   }
   // The watcher ends at its next wake-up.
   clock_.Advance(seconds(10));
-  table_.AwaitWatching(0);
+  EXPECT_TRUE(table_.AwaitWatching(0, kGuard));
   EXPECT_EQ(s->Get(), "ExitedWarn");
   EXPECT_EQ(TimeoutWarnings("accumulate"), 0);
 }
@@ -281,7 +284,7 @@ TEST_F(CheckinTaskStateTest, WatcherOfAReplacedHandleStops) {
   fresh->Ok();
   EXPECT_EQ(table_.Watching(), 1u);
   clock_.Advance(seconds(10));
-  table_.AwaitWatching(0);
+  EXPECT_TRUE(table_.AwaitWatching(0, kGuard));
   EXPECT_EQ(fresh->Get(), "OK");
   EXPECT_EQ(TimeoutWarnings("accumulate"), 0);
   old->Ok();  // the old handle still reports (it has not exited)

@@ -20,41 +20,40 @@ constexpr int kBatchesPerWake = 64;
 
 class AccumulateLoop {
  public:
-  AccumulateLoop(ingest::BatchQueue& incoming, OutboundChan& outbound,
-                 agent::checkin::State& state, const AccumulateOptions& options)
+  AccumulateLoop(ingest::BatchQueue& incoming, OutboundChan& outbound, agent::checkin::State& state,
+                 const AccumulateOptions& options)
       : incoming_(incoming), outbound_(outbound), state_(state), options_(options) {}
 
   void Run(runtime::polytick::TickChan& ticks) {
     aggregator_ = RestoreState(options_.save_file, *options_.clock, &flush_logger_);
     bool done = false;
     while (!done) {
-      runtime::Select(
-          runtime::RecvCase(ticks,
-                            [&](std::optional<runtime::polytick::TickTime> t) {
-                              if (!t) {
-                                log::Println("accumulate: ticker closed; saving state");
-                                done = true;
-                                return;
-                              }
-                              const telemetry::Ts now = telemetry::Ts::FromTime(*t);
-                              if (now == last_second_) return;
-                              last_second_ = now;
-                              Step(now);
-                            }),
-          runtime::RecvCase(incoming_.chan(), [&](std::optional<ingest::Batch> b) {
-            if (!b) {
-              log::Println("accumulate: incoming closed; saving state");
-              done = true;
-              return;
-            }
-            AddBatch(std::move(*b));
-            // Batches that are already waiting are taken without a new wait.
-            for (int i = 1; i < kBatchesPerWake; ++i) {
-              std::optional<ingest::Batch> more = incoming_.chan().TryRecv();
-              if (!more) break;
-              AddBatch(std::move(*more));
-            }
-          }));
+      runtime::Select(runtime::RecvCase(ticks,
+                                        [&](std::optional<runtime::polytick::TickTime> t) {
+                                          if (!t) {
+                                            log::Println("accumulate: ticker closed; saving state");
+                                            done = true;
+                                            return;
+                                          }
+                                          const telemetry::Ts now = telemetry::Ts::FromTime(*t);
+                                          if (now == last_second_) return;
+                                          last_second_ = now;
+                                          Step(now);
+                                        }),
+                      runtime::RecvCase(incoming_.chan(), [&](std::optional<ingest::Batch> b) {
+                        if (!b) {
+                          log::Println("accumulate: incoming closed; saving state");
+                          done = true;
+                          return;
+                        }
+                        AddBatch(std::move(*b));
+                        // Batches that are already waiting are taken without a new wait.
+                        for (int i = 1; i < kBatchesPerWake; ++i) {
+                          std::optional<ingest::Batch> more = incoming_.chan().TryRecv();
+                          if (!more) break;
+                          AddBatch(std::move(*more));
+                        }
+                      }));
     }
     SaveState(*aggregator_, options_.save_file);
   }
@@ -73,9 +72,9 @@ class AccumulateLoop {
   }
 
   void Step(telemetry::Ts now) {
-    const std::array<telemetry::ObservationView, 1> self = {telemetry::ObservationView(
-        options_.host, kMetricsSeenName, static_cast<double>(metrics_seen_), telemetry::kGauge,
-        now)};
+    const std::array<telemetry::ObservationView, 1> self = {
+        telemetry::ObservationView(options_.host, kMetricsSeenName,
+                                   static_cast<double>(metrics_seen_), telemetry::kGauge, now)};
     aggregator_->Add(self, options_.host);
 
     if (metrics_seen_ != 0) {

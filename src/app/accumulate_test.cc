@@ -82,7 +82,8 @@ class RecordingState : public agent::checkin::State {
 };
 
 runtime::Clock::TimePoint At(uint32_t second, int millis = 0) {
-  return runtime::Clock::TimePoint(std::chrono::seconds(second) + std::chrono::milliseconds(millis));
+  return runtime::Clock::TimePoint(std::chrono::seconds(second) +
+                                   std::chrono::milliseconds(millis));
 }
 
 bool HasLine(log::CaptureSink* sink, std::string_view text) {
@@ -148,10 +149,10 @@ class AccumulateTest : public ::testing::Test {
 
   std::optional<telemetry::ObservationMatrix> NextMatrix() {
     std::optional<telemetry::ObservationMatrix> got;
-    runtime::Select(runtime::RecvCase(outbound_, [&](std::optional<telemetry::ObservationMatrix> m) {
-                      got = std::move(m);
-                    }),
-                    runtime::Timeout(5s));
+    runtime::Select(
+        runtime::RecvCase(
+            outbound_, [&](std::optional<telemetry::ObservationMatrix> m) { got = std::move(m); }),
+        runtime::Timeout(5s));
     return got;
   }
 
@@ -233,7 +234,10 @@ TEST_F(AccumulateTest, ClosingEitherQueueSavesTheState) {
     sink_->Clear();
     Restart();
     Tick(100);
-    if (close_ticker) ticks_->Close(); else incoming_->Close();
+    if (close_ticker)
+      ticks_->Close();
+    else
+      incoming_->Close();
     loop_.join();
     EXPECT_TRUE(HasLine(sink_, close_ticker ? "accumulate: ticker closed; saving state"
                                             : "accumulate: incoming closed; saving state"));
@@ -331,7 +335,8 @@ TEST_F(AccumulateTest, SaveCreatesAMissingDirectoryOrReportsWhyItCannot) {
   sink_->Clear();
   Restart();
   Stop();
-  EXPECT_TRUE(HasLine(sink_, "] os.Create() error saving state: mkdir " + (dir_ / "plain").string()))
+  EXPECT_TRUE(
+      HasLine(sink_, "] os.Create() error saving state: mkdir " + (dir_ / "plain").string()))
       << ::testing::PrintToString(sink_->Texts());
   EXPECT_FALSE(HasLine(sink_, "saved state"));
 }
@@ -482,8 +487,9 @@ TEST_F(AccumulateTest, ObservationsFromEveryListenerReachTheSnapshot) {
   EXPECT_TRUE(HasLine(sink_, "unable to decode line: too many fields: extra\n"));
 
   ::close(u);
-  for (auto* s : {static_cast<ingest::Server*>(text->get()), static_cast<ingest::Server*>(bin->get()),
-                  static_cast<ingest::Server*>(unix_bin->get())}) {
+  for (auto* s :
+       {static_cast<ingest::Server*>(text->get()), static_cast<ingest::Server*>(bin->get()),
+        static_cast<ingest::Server*>(unix_bin->get())}) {
     ASSERT_TRUE(s->Close().ok());
   }
   t1.join();

@@ -62,7 +62,9 @@ class FdInBuf : public std::streambuf {
 // kept and makes every later write fail.
 class FdOutBuf : public std::streambuf {
  public:
-  explicit FdOutBuf(int fd) : fd_(fd), buf_(64 * 1024) { setp(buf_.data(), buf_.data() + buf_.size()); }
+  explicit FdOutBuf(int fd) : fd_(fd), buf_(64 * 1024) {
+    setp(buf_.data(), buf_.data() + buf_.size());
+  }
   int error() const { return error_; }
 
  protected:

@@ -87,8 +87,7 @@ class Server {
 // (host:port); "unix" listens on the socket path `address`; "auto" is "unix" for an address
 // starting with '/' and "udp" otherwise. Any other name is a programming error and raises
 // base::TaskFault "unsupported network type: <name>". A failure to bind is returned.
-base::Result<std::unique_ptr<Server>> NewServer(std::string_view network,
-                                                std::string_view address);
+base::Result<std::unique_ptr<Server>> NewServer(std::string_view network, std::string_view address);
 
 namespace internal {
 // The text of the system error `err`, starting in lower case ("address already in use").

@@ -11,13 +11,13 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -61,7 +61,9 @@ std::optional<Batch> RecvWithin(BatchQueue& q, std::chrono::milliseconds limit =
 
 std::vector<telemetry::Observation> Obs(const Batch& b) { return b.ToObservations(); }
 
-int PortOf(const std::string& hostport) { return std::stoi(hostport.substr(hostport.rfind(':') + 1)); }
+int PortOf(const std::string& hostport) {
+  return std::stoi(hostport.substr(hostport.rfind(':') + 1));
+}
 
 class UdpClient {
  public:
@@ -249,14 +251,15 @@ TEST_F(UdpFixture, SteadyStateAllocatesNothingPerDatagram) {
 }
 
 TEST(NewServerTest, ChoosesByNetworkName) {
-  const std::string sock = ::testing::TempDir() + "agg_auto_" + std::to_string(::getpid()) + ".sock";
+  const std::string sock =
+      ::testing::TempDir() + "agg_auto_" + std::to_string(::getpid()) + ".sock";
   struct Case {
     std::string network, address;
     bool is_unix;
   };
-  for (const Case& c : {Case{"auto", sock, true}, Case{"auto", "127.0.0.1:0", false},
-                        Case{"unix", sock, true}, Case{"udp4", "127.0.0.1:0", false},
-                        Case{"udp", ":0", false}}) {
+  for (const Case& c :
+       {Case{"auto", sock, true}, Case{"auto", "127.0.0.1:0", false}, Case{"unix", sock, true},
+        Case{"udp4", "127.0.0.1:0", false}, Case{"udp", ":0", false}}) {
     base::Result<std::unique_ptr<Server>> s = NewServer(c.network, c.address);
     ASSERT_TRUE(s.ok()) << c.network << " " << c.address << ": " << s.error().message();
     EXPECT_EQ(dynamic_cast<UnixServer*>(s->get()) != nullptr, c.is_unix) << c.network;
@@ -274,7 +277,8 @@ TEST(NewServerTest, ReportsBadAddresses) {
   };
   for (const Case& c : {
            Case{"udp", taken, "listen udp " + taken + ": bind: address already in use"},
-           Case{"udp", "127.0.0.1", "listen udp 127.0.0.1: address 127.0.0.1: missing port in address"},
+           Case{"udp", "127.0.0.1",
+                "listen udp 127.0.0.1: address 127.0.0.1: missing port in address"},
            Case{"udp4", "[::1]:0", "listen udp4 [::1]:0: "},
            Case{"udp", "127.0.0.1:nosuchservice", "listen udp 127.0.0.1:nosuchservice: "},
        }) {
@@ -378,8 +382,8 @@ TEST_F(UnixFixture, CloseEndsIdleConnectionsAndRemovesTheSocketFile) {
   EXPECT_EQ(::read(c, &byte, 1), 0);  // the server side is gone
   ::close(c);
   std::vector<std::string> lines = log_.Lines();
-  EXPECT_THAT(lines, ::testing::Contains(
-                         "UnixServer.ReceiveBinaryMessages: listener closed; exiting\n"));
+  EXPECT_THAT(lines,
+              ::testing::Contains("UnixServer.ReceiveBinaryMessages: listener closed; exiting\n"));
   EXPECT_THAT(lines, ::testing::Contains("handleBinUnixConn error: EOF\n"));
   EXPECT_TRUE(server_->Close().ok());
 }

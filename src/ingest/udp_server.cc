@@ -225,8 +225,8 @@ UdpServer::~UdpServer() {
 base::Error UdpServer::Close() {
   std::lock_guard<std::mutex> l(mu_);
   if (closed_) {
-    return base::Error(base::Sprintf("close %s %s: use of closed network connection", network_,
-                                     address_));
+    return base::Error(
+        base::Sprintf("close %s %s: use of closed network connection", network_, address_));
   }
   closed_ = true;
   exit_.store(true, std::memory_order_release);
@@ -241,11 +241,11 @@ base::Error UdpServer::Close() {
   return base::Error();
 }
 
-bool UdpServer::EnterLoop() {
+int UdpServer::EnterLoop() {
   std::lock_guard<std::mutex> l(mu_);
-  if (closed_) return false;
+  if (closed_) return -1;
   ++loops_;
-  return true;
+  return fd_;
 }
 
 void UdpServer::LeaveLoop() {
@@ -274,8 +274,8 @@ std::string UdpServer::LocalAddress() const {
 }
 
 void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
-  if (!EnterLoop()) return;
-  const int fd = fd_;
+  const int fd = EnterLoop();
+  if (fd < 0) return;
   Datagrams dg(kTextDatagramsPerRead, kTextBufferSize);
   auto on_error = [logger](const base::Error& err) {
     if (logger != nullptr) logger->Println("unable to decode line:", err);
@@ -287,9 +287,8 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
     if (exit_.load(std::memory_order_acquire)) break;
     if (n < 0) {
       if (logger != nullptr) {
-        logger->Println("error reading:",
-                        base::Error(base::Sprintf("read %s %s: %s", network_, address_,
-                                                  ErrnoText(err))));
+        logger->Println("error reading:", base::Error(base::Sprintf("read %s %s: %s", network_,
+                                                                    address_, ErrnoText(err))));
       }
       continue;
     }
@@ -301,9 +300,9 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
         // feed are the start of a line whose rest was lost, so it is not decoded.
         const size_t last = text.rfind('\n');
         text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-        on_error(base::Error(base::Sprintf(
-            "datagram longer than %d bytes: the line cut off at the end was dropped",
-            kTextBufferSize)));
+        on_error(base::Error(
+            base::Sprintf("datagram longer than %d bytes: the line cut off at the end was dropped",
+                          kTextBufferSize)));
       }
       DecodeDatagram(text, now, batch, on_error);
     }
@@ -313,8 +312,8 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
 }
 
 void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
-  if (!EnterLoop()) return;
-  const int fd = fd_;
+  const int fd = EnterLoop();
+  if (fd < 0) return;
   Datagrams dg(kBinaryDatagramsPerRead, kBinaryBufferSize);
   for (;;) {
     const int n = dg.Receive(fd);
@@ -331,8 +330,8 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
     for (int i = 0; i < n; ++i) {
       base::Error derr;
       if (dg.Truncated(i)) {
-        derr = base::Error(
-            base::Sprintf("datagram longer than %d bytes, not a valid message.", kBinaryBufferSize));
+        derr = base::Error(base::Sprintf("datagram longer than %d bytes, not a valid message.",
+                                         kBinaryBufferSize));
       } else {
         derr = DecodeObservationsBin(dg.Data(i), batch);
       }

@@ -51,8 +51,8 @@ class UdpServer : public Server {
  private:
   UdpServer(int fd, std::string network, std::string address, runtime::Clock& clock);
 
-  // Counts a loop in; false when the server is already closed.
-  bool EnterLoop();
+  // Counts a loop in and returns the socket; -1 when the server is already closed.
+  int EnterLoop();
   void LeaveLoop();
 
   const std::string network_;
@@ -61,9 +61,9 @@ class UdpServer : public Server {
   std::atomic<bool> exit_{false};  // set by Close before the socket is shut down
 
   mutable std::mutex mu_;
-  int fd_;              // guarded by mu_ for closing; -1 once released
-  int loops_ = 0;       // guarded by mu_: receive loops using fd_
-  bool closed_ = false; // guarded by mu_
+  int fd_;               // guarded by mu_ for closing; -1 once released
+  int loops_ = 0;        // guarded by mu_: receive loops using fd_
+  bool closed_ = false;  // guarded by mu_
 };
 
 }  // namespace hv::ingest

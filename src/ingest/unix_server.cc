@@ -213,7 +213,8 @@ void UnixServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
       TaskEnded(*shared_);
     }
   }
-  if (logger != nullptr) logger->Println("UnixServer.ReceiveBinaryMessages: listener closed; exiting");
+  if (logger != nullptr)
+    logger->Println("UnixServer.ReceiveBinaryMessages: listener closed; exiting");
   TaskEnded(*shared_);
 }
 

@@ -1,0 +1,93 @@
+// hv-loadgen: sends observations to a running aggregator.
+//
+//   hv-loadgen [-mode text|binary|unix] [-target addr] [-per N] [-names M] [-rate R]
+//              [-count N] [-duration D] [-host H]
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
+#include "loadgen/loadgen.h"
+
+namespace {
+
+[[noreturn]] void Usage(const char* why) {
+  std::fprintf(stderr,
+               "hv-loadgen: %s\n"
+               "usage: hv-loadgen [-mode text|binary|unix] [-target host:port|path] [-per N]\n"
+               "                  [-names M] [-rate observations/s, 0 = flat out] [-count N]\n"
+               "                  [-duration seconds] [-host id]\n",
+               why);
+  std::exit(2);
+}
+
+double Number(const char* flag, const char* v) {
+  char* end = nullptr;
+  const double d = std::strtod(v, &end);
+  if (end == v || *end != '\0' || d < 0) Usage((std::string("bad value for ") + flag).c_str());
+  return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hv::loadgen::Options o;
+  bool target_set = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view flag = argv[i];
+    if (flag == "-h" || flag == "-help" || flag == "--help") Usage("help requested");
+    if (i + 1 >= argc) Usage("missing value");
+    const char* v = argv[++i];
+    if (flag == "-mode") {
+      std::string_view m = v;
+      if (m == "text") {
+        o.protocol = hv::loadgen::Protocol::kText;
+      } else if (m == "binary") {
+        o.protocol = hv::loadgen::Protocol::kBinaryUdp;
+      } else if (m == "unix") {
+        o.protocol = hv::loadgen::Protocol::kBinaryUnix;
+      } else {
+        Usage("unknown mode");
+      }
+    } else if (flag == "-target") {
+      o.target = v;
+      target_set = true;
+    } else if (flag == "-per") {
+      o.per_message = static_cast<int>(Number("-per", v));
+    } else if (flag == "-names") {
+      o.names = static_cast<int>(Number("-names", v));
+    } else if (flag == "-rate") {
+      o.rate = Number("-rate", v);
+    } else if (flag == "-count") {
+      o.count = static_cast<uint64_t>(Number("-count", v));
+    } else if (flag == "-duration") {
+      o.duration = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::duration<double>(Number("-duration", v)));
+    } else if (flag == "-host") {
+      o.host = static_cast<uint64_t>(Number("-host", v));
+    } else {
+      Usage("unknown flag");
+    }
+  }
+  if (!target_set && o.protocol == hv::loadgen::Protocol::kBinaryUdp) o.target = "127.0.0.1:8034";
+  if (o.protocol == hv::loadgen::Protocol::kBinaryUnix && !target_set) Usage("-target path needed");
+  if (o.protocol != hv::loadgen::Protocol::kText && o.per_message * (10 + 9) + 16 > 65270) {
+    Usage("-per too large for one binary message");
+  }
+
+  hv::base::Result<hv::loadgen::Stats> r = hv::loadgen::Run(o);
+  if (!r.ok()) {
+    std::fprintf(stderr, "hv-loadgen: %s\n", r.error().message().c_str());
+    return 1;
+  }
+  const hv::loadgen::Stats& s = r.value();
+  std::printf("%s\n",
+              hv::base::Sprintf("sent %d observations in %d messages in %.3fs (%.0f/s), "
+                                "%d send errors",
+                                s.observations, s.messages, s.seconds,
+                                s.observations / (s.seconds > 0 ? s.seconds : 1), s.send_errors)
+                  .c_str());
+  return 0;
+}
