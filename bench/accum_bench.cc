@@ -215,9 +215,15 @@ const BigState& Big() {
   return *big;
 }
 
+// The argument is the gzip level (-1: zlib's default).
 void BM_Save(benchmark::State& state) {
-  Aggregator agg;
-  FillGauges(agg, Names(1'000'000), kStart + 1, 60);
+  static Aggregator* agg_ptr = [] {
+    auto* a = new Aggregator;
+    FillGauges(*a, Names(1'000'000), kStart + 1, 60);
+    return a;
+  }();
+  Aggregator& agg = *agg_ptr;
+  agg.SetCompressionLevel(static_cast<int>(state.range(0)));
   size_t bytes = 0;
   for (auto _ : state) {
     std::ostringstream out;
@@ -226,7 +232,7 @@ void BM_Save(benchmark::State& state) {
   }
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(-1)->Arg(1);
 
 void BM_Load(benchmark::State& state) {
   const BigState& big = Big();

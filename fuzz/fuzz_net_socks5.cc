@@ -34,8 +34,9 @@ void Fail(const char* what, const std::string& detail) {
 uint8_t At(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]); }
 
 // The length of the proxy's reply to a handshake, or nullopt when the stream does not accept
-// the connection. `offered_password` is irrelevant: a proxy that picks the password method is
-// answered with the sub-negotiation either way.
+// the connection. The client is lenient where the proxy strays: a selected method it never
+// offered is answered as if offered (the password method with the sub-negotiation, any other
+// as no authentication), and the version byte of the CONNECT reply is not looked at.
 std::optional<size_t> AcceptedReplyLength(std::string_view s) {
   size_t pos = 0;
   auto need = [&](size_t n) { return s.size() - pos >= n; };

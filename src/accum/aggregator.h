@@ -85,6 +85,9 @@ class Aggregator {
   // untrusted: any damage yields an error, after which the caller discards the aggregator.
   base::Error Load(std::istream& in);
 
+  // The gzip level of Save: -1 (zlib's default, 6) unless set; 1 is fastest, 9 smallest.
+  void SetCompressionLevel(int level) { compression_level_ = level; }
+
   // Largest decompressed state Load accepts, so a small hostile file cannot claim memory
   // without bound.
   void SetMaxStateBytes(size_t n) { max_state_bytes_ = n; }
@@ -165,6 +168,7 @@ class Aggregator {
   telemetry::Ts last_flush_;
   telemetry::Ts last_snapshot_;
   size_t max_state_bytes_ = size_t{4} << 30;
+  int compression_level_ = -1;
 };
 
 }  // namespace hv::accum

@@ -43,11 +43,11 @@ Error ZlibError(std::string_view what, int code, const z_stream& z) {
 // A gzip compressor writing to a stream.
 class GzipWriter {
  public:
-  explicit GzipWriter(std::ostream& out) : out_(out) {
+  GzipWriter(std::ostream& out, int level) : out_(out) {
     z_.zalloc = Z_NULL;
     z_.zfree = Z_NULL;
     z_.opaque = Z_NULL;
-    init_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    init_ = deflateInit2(&z_, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
   }
   ~GzipWriter() {
     if (init_ == Z_OK) deflateEnd(&z_);
@@ -92,6 +92,7 @@ Error Gunzip(std::istream& in, size_t limit, std::string& out) {
   } end{&z};
 
   std::string chunk(size_t{256} << 10, '\0');
+  size_t used = 0;  // bytes of `out` that hold output; the rest is room
   bool any_input = false;
   bool done = false;
   while (!done) {
@@ -105,18 +106,15 @@ Error Gunzip(std::istream& in, size_t limit, std::string& out) {
     z.next_in = reinterpret_cast<Bytef*>(chunk.data());
     z.avail_in = static_cast<uInt>(got);
     while (z.avail_in > 0 && !done) {
-      if (out.size() == out.capacity()) {
-        if (out.size() >= limit) return Error("gzip: decompressed state larger than allowed");
-        out.reserve(std::min(limit, std::max<size_t>(out.size() * 2, got * 4)));
+      if (used == out.size()) {
+        if (used >= limit) return Error("gzip: decompressed state larger than allowed");
+        out.resize(std::min(limit, std::max<size_t>(2 * used, size_t{4} << 20)));
       }
-      const size_t at = out.size();
-      const size_t room = std::min<size_t>(out.capacity() - at, uInt(-1));
-      // Grows the string without initialising; inflate fills the bytes.
-      out.resize(at + room);
-      z.next_out = reinterpret_cast<Bytef*>(out.data() + at);
+      const size_t room = std::min<size_t>(out.size() - used, uInt(-1));
+      z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
       z.avail_out = static_cast<uInt>(room);
       rc = inflate(&z, Z_NO_FLUSH);
-      out.resize(at + room - z.avail_out);
+      used += room - z.avail_out;
       if (rc == Z_STREAM_END) {
         done = true;
       } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
@@ -124,6 +122,7 @@ Error Gunzip(std::istream& in, size_t limit, std::string& out) {
       }
     }
   }
+  out.resize(used);
   return Error();
 }
 
@@ -143,7 +142,7 @@ Error ReadTable(cbor::Reader& r, std::string_view table, F&& on_value) {
 }  // namespace
 
 Error Aggregator::Save(std::ostream& out) const {
-  GzipWriter gz(out);
+  GzipWriter gz(out, compression_level_);
   std::string buf;
   buf.reserve(kFeedBytes + (size_t{64} << 10));
   std::string scratch;

@@ -500,6 +500,9 @@ TEST_F(UnixFixture, AcceptErrorsAreLoggedOncePerMinute) {
   ASSERT_TRUE(b.has_value());
   EXPECT_EQ((*b)[0].Name, "late");
   ::close(c);
+  // The loop uses the clock until it has ended.
+  ASSERT_TRUE(server_->Close().ok());
+  loop_.join();
 }
 
 }  // namespace

@@ -165,8 +165,10 @@ base::Result<std::optional<Url>> HttpProxyFromEnvironment(const Url& request) {
   if (!url.ok() || url->scheme.empty() || url->host.empty()) {
     auto retry = ParseUrl("http://" + value);
     if (retry.ok() && !retry->host.empty()) return std::optional<Url>(std::move(retry.value()));
-    if (!url.ok()) return base::Error("invalid proxy address: " + url.error().message());
-    return base::Error("invalid proxy address " + url->Redacted());
+    // Report the retry: the first parse may have read a password as the scheme or the path,
+    // where redaction cannot find it.
+    if (!retry.ok()) return base::Error("invalid proxy address: " + retry.error().message());
+    return base::Error("invalid proxy address " + retry->Redacted());
   }
   return std::optional<Url>(std::move(url.value()));
 }

@@ -180,5 +180,21 @@ TEST(HttpProxyFromEnvironmentTest, EnvironmentRule) {
   }
 }
 
+// A proxy value without a scheme whose password does not parse: the error must not show the
+// password, whichever of the two readings of the value failed.
+TEST(HttpProxyFromEnvironmentTest, InvalidValueNeverShowsThePassword) {
+  for (const char* value :
+       {"alice:p%ss@proxy.corp:3128", "alice:s3cr%zz@h:1", "http://u:s3cr%zz@h"}) {
+    SCOPED_TRACE(value);
+    FakeEnv env(std::map<std::string, std::string>{{"HTTPS_PROXY", value}});
+    auto url = ParseUrl("https://api.example.com/");
+    ASSERT_TRUE(url.ok());
+    auto p = HttpProxyFromEnvironment(url.value());
+    ASSERT_FALSE(p.ok());
+    EXPECT_EQ(p.error().message().find("p%ss"), std::string::npos) << p.error().message();
+    EXPECT_EQ(p.error().message().find("s3cr"), std::string::npos) << p.error().message();
+  }
+}
+
 }  // namespace
 }  // namespace hv::net

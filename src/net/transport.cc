@@ -168,7 +168,9 @@ base::Error ReadFailure(const ConnStream& s, const boost::system::error_code& ec
 }
 
 constexpr size_t kMaxHeaderBytes = 1 << 20;
-constexpr uint64_t kMaxBodyBytes = 256ull << 20;
+// The API answers with small JSON documents. The parser reserves a declared Content-Length up
+// front, so this limit is also what one hostile answer can make the agent allocate.
+constexpr uint64_t kMaxBodyBytes = 16ull << 20;
 
 struct Idle {
   std::unique_ptr<Conn> conn;

@@ -92,10 +92,11 @@ Error GetBigEndian(std::string_view in, size_t& i, int bytes, uint64_t& v) {
   return Error();
 }
 
-// Reads packed points, keeping those greater than zero.
-Error UnpackPoints(std::string_view in, std::vector<DataPoint>& out) {
+// Reads packed points, keeping those greater than zero. They are gathered in a reused buffer
+// first, so that `out` is allocated once at its exact size.
+Error UnpackPoints(std::string_view in, std::vector<DataPoint>& result) {
+  thread_local std::vector<DataPoint> out;
   out.clear();
-  out.reserve(in.size() / 3);
   uint32_t prev = 0;
   size_t i = 0;
   while (i < in.size()) {
@@ -122,6 +123,7 @@ Error UnpackPoints(std::string_view in, std::vector<DataPoint>& out) {
     }
     if (value > 0) out.push_back(DataPoint{value, Ts(prev)});
   }
+  result.assign(out.begin(), out.end());
   return Error();
 }
 
