@@ -27,8 +27,8 @@ bool BatchQueue::Send(Batch&& batch) {
 void BatchQueue::Recycle(Batch&& batch) {
   if (batch.size() > kMaxSpareObservations) return;
   batch.Clear();
-  // A full spare list means enough batches are in circulation: this one is freed.
-  if (!spares_.TrySend(std::move(batch))) return;
+  // A full spare list means enough batches are in circulation: this one is then freed.
+  (void)spares_.TrySend(std::move(batch));
 }
 
 base::Result<std::unique_ptr<Server>> NewServer(std::string_view network,

@@ -458,6 +458,10 @@ class CountingClock : public runtime::FakeClock {
 
 TEST_F(UnixFixture, AcceptErrorsAreLoggedOncePerMinute) {
   CountingClock clock;
+  // A call through the base type now lets a sanitizer build check the clock's dynamic type
+  // while descriptors are still available (its check needs one).
+  runtime::Clock& base_clock = clock;
+  (void)base_clock.Now();
   Listen(clock);
   // Connecting needs no new descriptor on this side; accepting does, and the limit refuses it.
   // (A blocked accept holds its descriptor number already, so the limit comes first.)
