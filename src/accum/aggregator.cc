@@ -150,7 +150,15 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
   if (last_snapshot_ < now) {
     // Counter rates for the second that has just ended.
     const Ts ended = now.Sub(Ts(1));
-    for (Entry& e : entries_) {
+    // Every counter appends to its own point buffer: the buffers of the entries kAhead ahead
+    // are fetched early, so those cache misses overlap instead of adding up.
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) {
+        const std::vector<DataPoint>& ahead = entries_[i + kAhead].points;
+        __builtin_prefetch(ahead.data() + ahead.size(), 1);
+      }
+      Entry& e = entries_[i];
       if (e.kind != Kind::kCounter || !e.has_deriver) continue;
       Deriver d{e.prev_val, e.prev_ts};
       const double rate = d.Add(DataPoint{e.total, now});

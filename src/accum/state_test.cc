@@ -57,6 +57,28 @@ std::string Gunzip(std::string_view data) {
   return out;
 }
 
+// The contents of the gzip members of `data`, one after another.
+std::vector<std::string> GunzipMembers(std::string_view data) {
+  std::vector<std::string> members;
+  while (!data.empty()) {
+    std::string out(size_t{64} << 20, '\0');
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&z, Z_FINISH);
+    EXPECT_EQ(rc, Z_STREAM_END);
+    out.resize(z.total_out);
+    data.remove_prefix(data.size() - z.avail_in);
+    inflateEnd(&z);
+    members.push_back(std::move(out));
+    if (rc != Z_STREAM_END) break;
+  }
+  return members;
+}
+
 class StateTest : public ::testing::Test {
  protected:
   void At(uint32_t s) { clock_.Set(runtime::Clock::TimePoint(std::chrono::seconds(s))); }
@@ -166,6 +188,9 @@ TEST_F(StateTest, DamagedInputFails) {
       {"gzip of text", Gzip("hello")},
       {"trailing bytes in content", Gzip(content + "x")},
       {"truncated content", Gzip(content.substr(0, content.size() - 3))},
+      {"garbage after the last member", valid + "junk"},
+      {"truncated second member", valid + valid.substr(0, 12)},
+      {"content split, second half missing", Gzip(content.substr(0, content.size() / 2))},
   };
   {  // Another record type.
     std::string s;
@@ -229,6 +254,52 @@ TEST_F(StateTest, DamagedInputFails) {
   {
     Aggregator agg(clock_);
     EXPECT_EQ(Load(agg, "").message(), "gzip: EOF");
+  }
+}
+
+TEST_F(StateTest, ContentSplitOverSeveralMembersLoads) {
+  Aggregator a(clock_);
+  Add(a, "req", 5, 'c', 100);
+  Add(a, "cpu", 1, 'g', 100);
+  Add(a, "cpu", 2, 'g', 101);
+  const std::string content = Gunzip(Save(a));
+  // Cut inside a table, between members of three pieces.
+  const std::string bytes = Gzip(content.substr(0, 7)) + Gzip(content.substr(7, 30)) +
+                            Gzip(content.substr(37)) + Gzip("");
+  Aggregator b(clock_);
+  ASSERT_FALSE(Load(b, bytes));
+  EXPECT_EQ(b.Len(), 2u);
+  EXPECT_EQ(Get(b, "req").Counter.Value(), 5);
+  ASSERT_EQ(Get(b, "cpu").Points.size(), 1u);
+  EXPECT_EQ(Get(b, "cpu").Points[0].Value, 2);
+}
+
+TEST_F(StateTest, LargeStateIsWrittenAsOrderedMembersAndLoadsBack) {
+  // Enough series that the content spans several members compressed side by side.
+  Aggregator a(clock_);
+  const size_t n = 20'000;
+  std::vector<Observation> batch;
+  for (uint32_t t = 100; t < 103; ++t) {
+    batch.clear();
+    for (size_t i = 0; i < n; ++i) {
+      batch.push_back({0, std::string(100, 'a' + i % 26) + std::to_string(i),
+                       static_cast<double>(i + t), 'g', Ts(t), 0});
+    }
+    At(t);
+    a.Add(batch, kOwnHost);
+  }
+  const std::string bytes = Save(a);
+  const std::vector<std::string> members = GunzipMembers(bytes);
+  ASSERT_GE(members.size(), 2u);
+
+  Aggregator b(clock_);
+  ASSERT_FALSE(Load(b, bytes));
+  ASSERT_EQ(b.Len(), n);
+  for (size_t i : {size_t{0}, size_t{1}, n / 2, n - 1}) {
+    const Aggregator::SeriesState s = Get(b, std::string(100, 'a' + i % 26) + std::to_string(i));
+    ASSERT_EQ(s.Points.size(), 2u) << i;
+    EXPECT_EQ(s.Points[0].Value, static_cast<double>(i + 101));
+    EXPECT_EQ(s.Points[1].Timestamp, Ts(102));
   }
 }
 
