@@ -152,6 +152,9 @@ class TlsOrigin {
 class NetPeersTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The test's own TLS server writes with OpenSSL on a plain descriptor; a client that
+    // rejects the certificate closes first, and that write must not end the test binary.
+    ::signal(SIGPIPE, SIG_IGN);
     if (!HaveBinary("/usr/bin/openssl")) return;
     pki_ = new Pki();
     ::setenv("SSL_CERT_FILE", pki_->Path("ca.pem").c_str(), 1);
