@@ -1,0 +1,25 @@
+#pragma once
+
+// gzip in memory: what the agent uploads and keeps on disk.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace hv::base {
+
+// One gzip member holding `data`, without file name, comment or modification time. `level`
+// is 0 (stored) to 9 (smallest), or -1 for zlib's default; other levels fail with "gzip:
+// invalid compression level: <level>".
+Result<std::string> Gzip(std::string_view data, int level = -1);
+
+// The content of a gzip stream: one member or several one after another, whose contents are
+// joined. Fails with "gzip: EOF" on empty input, "gzip: unexpected EOF" on a cut stream,
+// "gzip: <what zlib found>" on corrupt data or bytes after the last member that do not start
+// another one, and "gzip: content larger than <limit> bytes" once the content would exceed
+// `limit`.
+Result<std::string> Gunzip(std::string_view data, size_t limit);
+
+}  // namespace hv::base
