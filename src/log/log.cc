@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/errno_text.h"
+
 namespace hv::log {
 
 namespace internal {
@@ -33,16 +35,6 @@ std::atomic<LineWriter*> current_writer{nullptr};
 LineWriter& StderrWriter() {
   static LineWriter* const writer = new LineWriter(STDERR_FILENO);  // lives until exit
   return *writer;
-}
-
-// The text of an errno value in the system's lower-case form ("no such file or directory").
-std::string ErrnoText(int err) {
-  char buf[256];
-  std::string text = strerror_r(err, buf, sizeof buf);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] > 'Z')) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
 }
 
 // Writes all of `data` to `fd`; false when the descriptor fails.
@@ -108,11 +100,11 @@ class SyslogSink : public Sink {
     }
     memcpy(addr.sun_path, path_.data(), path_.size());
     int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return base::Error("syslog: socket: " + ErrnoText(errno));
+    if (fd < 0) return base::Error("syslog: socket: " + base::ErrnoText(errno));
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
       int err = errno;
       ::close(fd);
-      return base::Error("syslog: connect " + path_ + ": " + ErrnoText(err));
+      return base::Error("syslog: connect " + path_ + ": " + base::ErrnoText(err));
     }
     fd_ = fd;
     return base::Error();
@@ -300,7 +292,7 @@ class FdSourceImpl : public ByteSource {
     for (;;) {
       ssize_t n = ::read(fd_, buf.data(), buf.size());
       if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) return base::Error("read: " + ErrnoText(errno));
+      if (errno != EINTR) return base::Error("read: " + base::ErrnoText(errno));
     }
   }
 

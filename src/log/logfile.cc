@@ -13,28 +13,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/errno_text.h"
+
 namespace hv::log::logfile {
 
 namespace {
-
-// The text of an errno value in the system's lower-case form ("no such file or directory").
-std::string ErrnoText(int err) {
-  char buf[256];
-  std::string text = strerror_r(err, buf, sizeof buf);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] > 'Z')) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
-}
-
-base::Error PathError(std::string_view op, std::string_view path, int err) {
-  std::string text(op);
-  text += ' ';
-  text.append(path);
-  text += ": ";
-  text += ErrnoText(err);
-  return base::Error(std::move(text));
-}
 
 // `text` with the shell wildcard characters escaped, so a path holding them matches itself.
 std::string EscapeGlob(std::string_view text) {
@@ -65,13 +48,12 @@ Hooks Hooks::Default() {
     return paths;
   };
   h.remove = [](const std::string& path) -> base::Error {
-    if (::unlink(path.c_str()) != 0) return PathError("remove", path, errno);
+    if (::unlink(path.c_str()) != 0) return base::PathError("remove", path, errno);
     return base::Error();
   };
   h.rename = [](const std::string& from, const std::string& to) -> base::Error {
     if (::rename(from.c_str(), to.c_str()) != 0) {
-      int err = errno;
-      return base::Error("rename " + from + " " + to + ": " + ErrnoText(err));
+      return base::PathPairError("rename", from, to, errno);
     }
     return base::Error();
   };
@@ -115,7 +97,7 @@ base::Result<size_t> Writer::Write(std::string_view data) {
     ssize_t n = ::write(fd_, data.data() + written, data.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return PathError("write", file_name_, errno);
+      return base::PathError("write", file_name_, errno);
     }
     written += static_cast<size_t>(n);
   }
@@ -125,7 +107,7 @@ base::Result<size_t> Writer::Write(std::string_view data) {
 base::Error Writer::Close() {
   if (fd_ < 0) return base::Error();
   int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) return PathError("close", file_name_, errno);
+  if (::close(fd) != 0) return base::PathError("close", file_name_, errno);
   return base::Error();
 }
 
@@ -152,7 +134,7 @@ base::Error Writer::CheckFile(size_t n) {
     // Never through a symlink planted at the log's name.
     int fd =
         ::open(file_name_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
-    if (fd < 0) return PathError("open", file_name_, errno);
+    if (fd < 0) return base::PathError("open", file_name_, errno);
     fd_ = fd;
   }
   return base::Error();
