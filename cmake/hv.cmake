@@ -19,7 +19,8 @@ function(hv_test)
     return()
   endif()
   add_executable(${A_NAME} ${A_SRCS})
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} hv_test_support GTest::gtest GTest::gmock
+    GTest::gtest_main)
   include(GoogleTest)
   # CTest names are "<target>.<Suite>.<Test>", so `ctest -R '^log_'` selects a module's tests.
   # The label list is escaped: a bare list would be split into separate properties.

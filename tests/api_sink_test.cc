@@ -1,138 +1,65 @@
 // Drives the API client against the real hv-api-sink program, over HTTP and over HTTPS with a
 // throwaway CA made for this run and trusted through SSL_CERT_FILE.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <boost/json.hpp>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/client.h"
-
-extern char** environ;
+#include "support/peers.h"
+#include "support/pki.h"
 
 namespace hv::api {
 namespace {
 
-namespace fs = std::filesystem;
+
 namespace json = boost::json;
+using test_support::ApiSink;
+using test_support::ApiSinkOptions;
+using test_support::TestPki;
 
 constexpr char kToken[] = "tok-0123456789-secret";
 
-fs::path& WorkDir() {
-  static fs::path dir;
-  return dir;
+TestPki*& Pki() {
+  static TestPki* pki = nullptr;
+  return pki;
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A temporary directory with a CA, a server certificate for 127.0.0.1 and the token file;
-// SSL_CERT_FILE points at the CA before any connection is made.
+// A CA and a server certificate for 127.0.0.1; SSL_CERT_FILE points at the CA before any
+// connection is made.
 class SinkEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    char tmpl[] = "/tmp/hv-api-sink-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    WorkDir() = tmpl;
-    const fs::path& d = WorkDir();
-    std::ofstream(d / "token") << kToken << "\n";
-    std::ofstream(d / "config.json") << R"({"log-level":"debug","backlog":"7"})";
-    std::ofstream(d / "server.ext") << "subjectAltName=IP:127.0.0.1\n"
-                                       "extendedKeyUsage=serverAuth\n";
-    std::string q = d.string();
-    std::string cmd =
-        "cd " + q +
-        " && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-        " -keyout ca.key -out ca.pem -days 1 -subj /CN=hv-test-ca"
-        " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=keyCertSign,cRLSign"
-        " && openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-        " -keyout server.key -out server.csr -subj /CN=127.0.0.1"
-        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial"
-        " -out server.pem -days 1 -extfile server.ext";
-    ASSERT_EQ(std::system(("(" + cmd + ") >/dev/null 2>&1").c_str()), 0) << cmd;
-    setenv("SSL_CERT_FILE", (d / "ca.pem").c_str(), 1);
+    Pki() = new TestPki("hv-api-sink-test");
+    ASSERT_TRUE(Pki()->MakeLoopbackServer());
+    Pki()->TrustCa("ca");
   }
-  void TearDown() override { fs::remove_all(WorkDir()); }
+  void TearDown() override {
+    delete Pki();
+    Pki() = nullptr;
+  }
 };
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new SinkEnvironment);
 
 // One running hv-api-sink recording into its own file; stopped when destroyed.
-class Sink {
- public:
-  Sink(bool tls, std::vector<std::string> args) {
-    static int n = 0;
-    record_ = WorkDir() / ("record-" + std::to_string(++n) + ".jsonl");
-    std::vector<std::string> argv = {HV_API_SINK_PATH,
-                                     "--record",
-                                     record_.string(),
-                                     "--token-file",
-                                     (WorkDir() / "token").string(),
-                                     "--config",
-                                     (WorkDir() / "config.json").string()};
-    if (tls) {
-      for (const char* f : {"--cert", "server.pem", "--key", "server.key"}) {
-        argv.push_back(f[0] == '-' ? f : (WorkDir() / f).string());
-      }
-    }
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    EXPECT_EQ(posix_spawn(&pid_, cargv[0], &fa, nullptr, cargv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    FILE* out = fdopen(fds[0], "r");
-    char line[64] = {0};
-    EXPECT_NE(fgets(line, sizeof line, out), nullptr) << "the sink did not start";
-    fclose(out);
-    port_ = std::atoi(line);
-    base_ = std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + "/api";
+std::unique_ptr<ApiSink> StartSink(bool tls, std::vector<std::string> args) {
+  ApiSinkOptions o;
+  o.dir = Pki()->dir().path();
+  o.token = kToken;
+  o.config_json = R"({"log-level":"debug","backlog":"7"})";
+  if (tls) {
+    o.cert_file = Pki()->Path("server.pem");
+    o.key_file = Pki()->Path("server.key");
   }
-  ~Sink() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  const std::string& BaseUri() const { return base_; }
-  std::string RecordText() const { return Slurp(record_); }
-  std::vector<json::object> Records() const {
-    std::vector<json::object> out;
-    std::istringstream in(RecordText());
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line).as_object());
-    return out;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-  std::string base_;
-  fs::path record_;
-};
+  o.args = std::move(args);
+  auto sink = std::make_unique<ApiSink>(std::move(o));
+  EXPECT_TRUE(sink->Ready()) << "the sink did not start";
+  return sink;
+}
 
 std::string Str(const json::value& v) { return std::string(v.as_string()); }
 
@@ -153,7 +80,8 @@ class ApiSinkTest : public ::testing::TestWithParam<bool> {};
 
 // What the agent calls, in start-up order, against a sink over HTTP and over HTTPS.
 TEST_P(ApiSinkTest, AgentCallsReachTheSink) {
-  Sink sink(GetParam(), {});
+  auto sink_ptr = StartSink(GetParam(), {});
+  ApiSink& sink = *sink_ptr;
   Client c(kToken, ClientOptions{sink.BaseUri(), std::chrono::seconds(20)});
 
   ApiResultOf<StringMap> cfg = c.Agents().GetConfig(42, "hv-aggregator");
@@ -202,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Transports, ApiSinkTest, ::testing::Values(false, true)
                          [](const auto& info) { return info.param ? "Https" : "Http"; });
 
 TEST(ApiSinkFaultTest, StatusRedirectAndToken) {
-  Sink sink(true, {"--status", "/metrics/series=503", "--redirect",
-                   "/events=https://127.0.0.1:1/elsewhere"});
+  auto sink_ptr = StartSink(true, {"--status", "/metrics/series=503", "--redirect",
+                                   "/events=https://127.0.0.1:1/elsewhere"});
+  ApiSink& sink = *sink_ptr;
   Client c(kToken, ClientOptions{sink.BaseUri(), std::chrono::seconds(20)});
 
   ApiResult r = c.Metrics().AddSeriesCompressed(kBatch);
@@ -225,7 +154,8 @@ TEST(ApiSinkFaultTest, StatusRedirectAndToken) {
 }
 
 TEST(ApiSinkFaultTest, TotalTimeOutCutsASlowAnswer) {
-  Sink sink(false, {"--delay", "/metrics/series=30s"});
+  auto sink_ptr = StartSink(false, {"--delay", "/metrics/series=30s"});
+  ApiSink& sink = *sink_ptr;
   Client c(kToken, ClientOptions{sink.BaseUri(), std::chrono::milliseconds(300)});
   ApiResult r = c.Metrics().AddSeriesCompressed(kBatch);
   ASSERT_TRUE(r.error);

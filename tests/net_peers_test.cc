@@ -2,111 +2,39 @@
 // CA made by openssl, a SOCKS5 server with user/password (microsocks) and an HTTP forward
 // proxy with CONNECT (tinyproxy).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <thread>
+#include <memory>
+#include <string>
 
 #include "net/http.h"
 #include "net/socks5.h"
-#include "net/test_server.h"
 #include "net/transport.h"
+#include "support/loopback_server.h"
+#include "support/peers.h"
+#include "support/pki.h"
 
 namespace hv::net {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::TestServer;
-
-bool HaveBinary(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
-
-int Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
-
-int FreePort() {
-  TestServer probe([](int) {});
-  return probe.port();
-}
-
-// Polls until something accepts connections on the port (the child has started).
-bool WaitListening(int port) {
-  for (int i = 0; i < 500; ++i) {
-    auto c = Direct()->Dial("tcp", "127.0.0.1:" + std::to_string(port));
-    if (c.ok()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// A child process killed and reaped at the end of its scope.
-class Child {
- public:
-  explicit Child(std::vector<std::string> argv) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int devnull = ::open("/dev/null", O_RDWR);
-      ::dup2(devnull, 1);
-      ::dup2(devnull, 2);
-      std::vector<char*> args;
-      for (auto& a : argv) args.push_back(a.data());
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using test_support::HaveProgram;
+using test_support::TestServer;
 
 // A throwaway CA and certificates for one test run.
-class Pki {
+class Pki : public test_support::TestPki {
  public:
-  Pki() {
-    char tmpl[] = "/tmp/hv-net-peers-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
+  Pki() : TestPki("hv-net-peers") {
     ok_ = MakeCa("ca") && MakeCa("other-ca") &&
-          MakeCert("good", "ca", "DNS:localhost,IP:127.0.0.1") &&
-          MakeCert("wrong-name", "ca", "DNS:other.example") &&
-          MakeCert("untrusted", "other-ca", "DNS:localhost,IP:127.0.0.1");
+          MakeServerCert("good", "ca", "DNS:localhost,IP:127.0.0.1") &&
+          MakeServerCert("wrong-name", "ca", "DNS:other.example") &&
+          MakeServerCert("untrusted", "other-ca", "DNS:localhost,IP:127.0.0.1");
   }
-  ~Pki() { fs::remove_all(dir_); }
   bool ok() const { return ok_; }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
  private:
-  bool MakeCa(const std::string& name) {
-    return Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-               "-days 1 -subj /CN=hv-" +
-               name + " -keyout " + Path(name + ".key") + " -out " + Path(name + ".pem")) == 0;
-  }
-  bool MakeCert(const std::string& name, const std::string& ca, const std::string& san) {
-    std::ofstream(Path(name + ".ext")) << "subjectAltName=" << san
-                                       << "\nbasicConstraints=CA:FALSE\n"
-                                          "extendedKeyUsage=serverAuth\n";
-    return Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-               "-subj /CN=" +
-               name + " -keyout " + Path(name + ".key") + " -out " + Path(name + ".csr")) == 0 &&
-           Run("openssl x509 -req -days 1 -in " + Path(name + ".csr") + " -CA " +
-               Path(ca + ".pem") + " -CAkey " + Path(ca + ".key") + " -CAcreateserial -out " +
-               Path(name + ".pem") + " -extfile " + Path(name + ".ext")) == 0;
-  }
-
-  std::string dir_;
   bool ok_ = false;
 };
 
@@ -155,9 +83,9 @@ class NetPeersTest : public ::testing::Test {
     // The test's own TLS server writes with OpenSSL on a plain descriptor; a client that
     // rejects the certificate closes first, and that write must not end the test binary.
     ::signal(SIGPIPE, SIG_IGN);
-    if (!HaveBinary("/usr/bin/openssl")) return;
+    if (!HaveProgram("/usr/bin/openssl")) return;
     pki_ = new Pki();
-    ::setenv("SSL_CERT_FILE", pki_->Path("ca.pem").c_str(), 1);
+    pki_->TrustCa("ca");
   }
   static void TearDownTestSuite() {
     delete pki_;
@@ -213,13 +141,11 @@ TEST_F(NetPeersTest, VerifiesTheServerAgainstTheRoots) {
 }
 
 TEST_F(NetPeersTest, SocksWithUserAndPassword) {
-  const std::string bin = "/usr/bin/microsocks";
-  if (!HaveBinary(bin)) GTEST_SKIP() << bin << " is not installed";
-  int port = FreePort();
-  Child socks(
-      {bin, "-i", "127.0.0.1", "-p", std::to_string(port), "-u", "hvuser", "-P", "hvsecret"});
-  ASSERT_TRUE(WaitListening(port));
-  std::string proxy = "127.0.0.1:" + std::to_string(port);
+  const std::string bin = test_support::Microsocks::kProgram;
+  if (!HaveProgram(bin)) GTEST_SKIP() << bin << " is not installed";
+  test_support::Microsocks socks({.user = "hvuser", .password = "hvsecret"});
+  ASSERT_TRUE(socks.Ready());
+  std::string proxy = socks.Address();
   TlsOrigin origin(*pki_, "good");
   std::string url = "https://localhost:" + std::to_string(origin.port()) + "/s";
   struct Case {
@@ -249,25 +175,20 @@ TEST_F(NetPeersTest, SocksWithUserAndPassword) {
 }
 
 TEST_F(NetPeersTest, HttpProxyTunnelsHttpsAndForwardsHttp) {
-  const std::string bin = "/usr/bin/tinyproxy";
-  if (!HaveBinary(bin)) GTEST_SKIP() << bin << " is not installed";
+  const std::string bin = test_support::Tinyproxy::kProgram;
+  if (!HaveProgram(bin)) GTEST_SKIP() << bin << " is not installed";
   TlsOrigin origin(*pki_, "good");
   // A plain origin that echoes the request head it received as its body.
   TestServer plain([](int fd) {
     std::string head, body;
-    while (testing::ReadRequest(fd, head, body)) {
-      testing::WriteAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(head.size()) +
-                                "\r\n\r\n" + head);
+    while (test_support::ReadRequest(fd, head, body)) {
+      test_support::WriteAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                     std::to_string(head.size()) + "\r\n\r\n" + head);
     }
   });
-  int port = FreePort();
-  std::string conf = pki_->Path("tinyproxy.conf");
-  std::ofstream(conf) << "Port " << port << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\n"
-                      << "Allow 127.0.0.1\nLogLevel Critical\nConnectPort " << origin.port()
-                      << "\n";
-  Child proxy({bin, "-d", "-c", conf});
-  ASSERT_TRUE(WaitListening(port));
-  ASSERT_FALSE(NetSetup("http://127.0.0.1:" + std::to_string(port), false));
+  test_support::Tinyproxy proxy({.dir = pki_->dir().path(), .connect_port = origin.port()});
+  ASSERT_TRUE(proxy.Ready());
+  ASSERT_FALSE(NetSetup("http://" + proxy.Address(), false));
 
   auto tunnelled =
       RoundTrip({"GET", "https://localhost:" + std::to_string(origin.port()) + "/t", {}, ""},
@@ -292,7 +213,7 @@ TEST_F(NetPeersTest, HttpProxyTunnelsHttpsAndForwardsHttp) {
 }
 
 TEST_F(NetPeersTest, SilentTlsPeerHitsTheHandshakeTimeout) {
-  TestServer silent([](int fd) { testing::DrainUntilClosed(fd); });
+  TestServer silent([](int fd) { test_support::DrainUntilClosed(fd); });
   TransportOptions opts;
   opts.tls_handshake_timeout = std::chrono::milliseconds(100);
   Transport t(opts);

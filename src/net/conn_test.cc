@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "net/http.h"
-#include "net/test_server.h"
+#include "support/loopback_server.h"
 
 namespace hv::net {
 namespace {
 
-using testing::DrainUntilClosed;
-using testing::TestServer;
+using test_support::DrainUntilClosed;
+using test_support::TestServer;
 
 using std::chrono::milliseconds;
 
@@ -48,7 +48,7 @@ TEST(ConnTest, NoDeadlineWithoutConnRWTimeout) {
   // only after the client has written, so a deadline left over would show as a failure.
   TestServer echo([](int fd) {
     char c;
-    if (::recv(fd, &c, 1, 0) == 1) testing::WriteAll(fd, std::string(1, c));
+    if (::recv(fd, &c, 1, 0) == 1) test_support::WriteAll(fd, std::string(1, c));
     DrainUntilClosed(fd);
   });
   auto tcp = Direct()->Dial("tcp", echo.Address());

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "net/proxy.h"
-#include "net/test_server.h"
 #include "net/url.h"
+#include "support/loopback_server.h"
 
 namespace hv::net {
 namespace {
 
-using testing::DrainUntilClosed;
-using testing::ReadN;
-using testing::TestServer;
-using testing::WriteAll;
+using test_support::DrainUntilClosed;
+using test_support::ReadN;
+using test_support::TestServer;
+using test_support::WriteAll;
 
 std::string Bytes(std::initializer_list<int> v) {
   std::string s;

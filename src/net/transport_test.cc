@@ -10,16 +10,16 @@
 #include "log/log.h"
 #include "net/http.h"
 #include "net/proxy.h"
-#include "net/test_server.h"
+#include "support/loopback_server.h"
 
 namespace hv::net {
 namespace {
 
 using std::chrono::milliseconds;
-using testing::DrainUntilClosed;
-using testing::ReadRequest;
-using testing::TestServer;
-using testing::WriteAll;
+using test_support::DrainUntilClosed;
+using test_support::ReadRequest;
+using test_support::TestServer;
+using test_support::WriteAll;
 
 // Collects log lines for the life of the test.
 class LogCapture {

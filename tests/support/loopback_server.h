@@ -1,7 +1,13 @@
 #pragma once
 
-// Test helpers: a loopback TCP server that hands each accepted connection to a handler on its
-// own thread, and small blocking socket helpers for scripted peers. Test-only.
+// A loopback TCP server that hands each accepted connection to a handler on its own thread,
+// and small blocking socket helpers for scripted peers.
+//
+//   TestServer server([](int fd) {
+//     std::string head, body;
+//     while (ReadRequest(fd, head, body)) WriteAll(fd, "HTTP/1.1 204 No Content\r\n\r\n");
+//   });
+//   ... connect to server.Address() ("127.0.0.1:<port>") ...
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace hv::net::testing {
+namespace hv::test_support {
 
 inline bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -123,4 +129,4 @@ class TestServer {
   std::vector<std::thread> handlers_;
 };
 
-}  // namespace hv::net::testing
+}  // namespace hv::test_support
