@@ -1,19 +1,14 @@
 #include "config/config.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
+#include "base/env.h"
+#include "base/files.h"
 #include "base/text.h"
 #include "config/json_object.h"
-
-extern char** environ;
 
 namespace hv::config {
 
@@ -23,13 +18,6 @@ namespace {
 
 // Configuration files are small; anything larger is refused rather than read into memory.
 constexpr size_t kMaxFileSize = 16 << 20;
-
-std::string ErrnoText(int err) {
-  char buf[256];
-  std::string text = strerror_r(err, buf, sizeof buf);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
-  return text;
-}
 
 std::vector<std::string> ProcessArgs() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -46,50 +34,12 @@ std::vector<std::string> ProcessArgs() {
   return args;
 }
 
-std::vector<std::string> ProcessEnvironment() {
-  std::vector<std::string> entries;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) entries.emplace_back(*e);
-  return entries;
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The whole file; the error text of a read that fails.
-base::Result<std::string> ReadAll(int fd, const std::string& path) {
-  std::string contents;
-  char buf[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error(base::Sprintf("read %s: %s", path, ErrnoText(errno)));
-    }
-    if (n == 0) return contents;
-    if (contents.size() + static_cast<size_t>(n) > kMaxFileSize) {
-      return Error(base::Sprintf("read %s: file is larger than %d bytes", path, kMaxFileSize));
-    }
-    contents.append(buf, static_cast<size_t>(n));
-  }
-}
-
 }  // namespace
 
 Process SystemProcess() {
   Process p;
   p.args = ProcessArgs;
-  p.environment = ProcessEnvironment;
+  p.environment = [] { return base::SystemEnv().Entries(); };
   p.out = &std::cout;
   p.exit = [](int status) {
     std::cout.flush();
@@ -251,15 +201,10 @@ Error Config::ReadFile(const std::string& path) {
 }
 
 Error Config::ReadFileAs(const std::string& path, bool named) {
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    // A missing file of the default list is normal.
-    if (!named) return Error();
-    return Error(base::Sprintf("open %s: %s", path, ErrnoText(errno)));
-  }
-  auto contents = ReadAll(fd.get(), path);
+  auto contents = base::ReadFileLimited(path, kMaxFileSize);
   if (!contents.ok()) {
-    // Skipped, unless the user named the file (then its content would be silently missing).
+    // A missing or unreadable file of the default list is skipped; one the user named is an
+    // error (its content would be silently missing).
     if (!named) return Error();
     return contents.error();
   }
