@@ -1,0 +1,179 @@
+#include "delivery/dispatcher.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "log/log.h"
+#include "runtime/select.h"
+
+namespace hv::delivery {
+
+size_t BacklogLimit(int64_t backlog) { return backlog < 1 ? 1 : static_cast<size_t>(backlog); }
+
+size_t RetriesCapacity(int64_t backlog) { return BacklogLimit(backlog) + 2; }
+
+Dispatcher::Dispatcher(const DispatcherQueues& queues, agent::checkin::State& state,
+                       DispatcherOptions options)
+    : q_(queues),
+      state_(state),
+      options_(std::move(options)),
+      limit_(BacklogLimit(options_.backlog)) {}
+
+void Dispatcher::Archive(const Batch& batch, std::string_view prefix) {
+  runtime::Clock& clock = *options_.clock;
+  const auto started = clock.Now();
+  base::Result<std::string> where =
+      options_.archive ? options_.archive(batch)
+                       : base::Result<std::string>(base::Error("dumpster not configured"));
+  const std::chrono::nanoseconds took = clock.Now() - started;
+  if (where.ok()) {
+    log::Printf("%s: sample archived (%s) [request time: %v]", prefix, *where, took);
+  } else {
+    log::Printf("%s: discarding oldest sample: upload error: %s [request time: %v]", prefix,
+                where.error().message(), took);
+  }
+}
+
+void Dispatcher::QueuePending(Batch batch) {
+  const size_t n = pending_.size();
+  if (n < limit_) {
+    pending_.push_back(std::move(batch));
+    if (n >= 1) log::Println("queuePending:", n, "sample(s) in backlog");
+    return;
+  }
+  Batch oldest = std::move(pending_.front());
+  pending_.pop_front();
+  // The new batch is in place before the archive call, so a fault there cannot lose it.
+  pending_.push_back(std::move(batch));
+  Archive(oldest, "queuePending");
+}
+
+void Dispatcher::PushToFront(Batch batch) {
+  const size_t n = pending_.size();
+  if (n < limit_) {
+    pending_.push_front(std::move(batch));
+    if (n >= 1) log::Println("pushToFront:", n, "sample(s) in backlog");
+    return;
+  }
+  Archive(batch, "pushToFront");
+}
+
+void Dispatcher::Flush() {
+  closing_ = true;
+  Batch combined;
+  for (Batch& b : pending_) {
+    for (records::HostMetrics& h : b) combined.push_back(std::move(h));
+  }
+  pending_.clear();
+  if (!combined.empty()) {
+    // Waits for room on the dispatch queue, still taking returned batches off the retries
+    // queue (and discarding them): a sender waiting for room there would otherwise never make
+    // room here.
+    bool done = false;
+    bool retries_open = true;
+    while (!done) {
+      auto send = runtime::SendCase(q_.dispatch, combined, [&] { done = true; });
+      auto retry = runtime::RecvCase(q_.retries, [&](std::optional<Batch> b) {
+        if (!b) {
+          log::Debugln("dispatcher: retries closed");
+          retries_open = false;
+        } else {
+          log::Warnln("dispatcher: retry discarded");
+        }
+      });
+      if (retries_open) {
+        runtime::Select(send, retry);
+      } else {
+        runtime::Select(send);
+      }
+    }
+  }
+  q_.dispatch.Close();
+}
+
+bool Dispatcher::Tick(bool closed) {
+  if (closing_) return false;
+  if (closed) {
+    log::Warnln("dispatcher: ticker closed before dispatch");
+    q_.dispatch.Close();
+    return false;
+  }
+  const bool was_empty = pending_.empty();
+  if (!was_empty) {
+    if (empty_ticks_ >= 3) log::Println("dispatcher: pending no longer empty");
+    empty_ticks_ = 0;
+  } else {
+    ++empty_ticks_;
+  }
+  bool delivered = was_empty;
+  while (!pending_.empty()) {
+    Batch batch = std::move(pending_.front());
+    pending_.pop_front();
+    if (q_.dispatch.TrySend(std::move(batch))) {  // a refused batch stays in `batch`
+      delivered = true;
+      continue;
+    }
+    log::Println("dispatcher: dispatch queue is full, will re-attempt observations dispatch later");
+    PushToFront(std::move(batch));
+    delivered = false;
+    break;
+  }
+  state_.CondOk(delivered && empty_ticks_ < 3);
+  if (!pending_.empty()) {
+    log::Printf("dispatcher: %d samples remaining in queue after dispatch", pending_.size());
+  } else if (empty_ticks_ >= 3) {
+    log::Warnln("dispatcher: pending empty", empty_ticks_, "ticks in a row");
+  }
+  return true;
+}
+
+void Dispatcher::Run() {
+  // A dispatch queue closed by an earlier run stays closed; nothing may be offered on it.
+  closing_ = q_.dispatch.Closed();
+  empty_ticks_ = 0;
+  bool outbound_open = true;
+  bool retries_open = true;
+  bool close_pending = true;  // close_dispatch not yet seen closed
+  bool running = true;
+  while (running) {
+    auto matrix =
+        runtime::RecvCase(q_.outbound, [&](std::optional<telemetry::ObservationMatrix> m) {
+          if (!m) {
+            log::Debugln("dispatcher: outbound closed");
+            outbound_open = false;
+          } else if (closing_) {
+            log::Warnln("dispatcher: newMatrix discarded");
+          } else {
+            QueuePending(BuildSeries(*m, options_.series));
+          }
+        });
+    auto retry = runtime::RecvCase(q_.retries, [&](std::optional<Batch> b) {
+      if (!b) {
+        log::Debugln("dispatcher: retries closed");
+        retries_open = false;
+      } else if (closing_) {
+        log::Warnln("dispatcher: retry discarded");
+      } else {
+        PushToFront(std::move(*b));
+      }
+    });
+    auto shutdown = runtime::RecvCase(q_.close_dispatch, [&] {
+      log::Debugln("dispatcher: closeDispatch closed");
+      close_pending = false;
+      if (!closing_) Flush();
+    });
+    auto tick = runtime::RecvCase(
+        q_.send_tick, [&](std::optional<telemetry::Ts> t) { running = Tick(!t.has_value()); });
+    // A queue found closed is no longer waited on; the tick queue always is.
+    runtime::internal::SelectCase* cases[4];
+    size_t n = 0;
+    if (outbound_open) cases[n++] = &matrix;
+    if (retries_open) cases[n++] = &retry;
+    if (close_pending) cases[n++] = &shutdown;
+    cases[n++] = &tick;
+    runtime::internal::SelectImpl(cases, n);
+  }
+}
+
+}  // namespace hv::delivery

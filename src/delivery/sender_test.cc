@@ -1,0 +1,167 @@
+#include "delivery/sender.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "delivery/recording_state.h"
+#include "delivery/testing.h"
+#include "log/capture_sink.h"
+
+namespace hv::delivery {
+namespace {
+
+using testing::Messages;
+using testing::RecordingState;
+using testing::WaitFor;
+
+// A batch with `series[i]` series for host hosts[i].
+Batch MakeBatch(std::initializer_list<std::pair<uint64_t, int>> hosts) {
+  Batch b;
+  for (auto [host, n] : hosts) {
+    records::HostMetrics h{host, {}};
+    for (int i = 0; i < n; ++i) h.Metrics.push_back({"m" + std::to_string(i), 60, {{1, 2.5}}});
+    b.push_back(std::move(h));
+  }
+  return b;
+}
+
+TEST(BatchSummaryTest, OnePiecePerHost) {
+  EXPECT_EQ(BatchSummary(MakeBatch({{12, 3}, {13, 5}})),
+            "(host 12 has 3 MetricsSeries; host 13 has 5 MetricsSeries)");
+  EXPECT_EQ(BatchSummary(MakeBatch({{7, 2}})), "(host 7 has 2 MetricsSeries)");
+  EXPECT_EQ(BatchSummary({}), "()");
+}
+
+// The sender on its own task with its three queues; `send` answers each upload.
+class SenderRig {
+ public:
+  explicit SenderRig(SendFunc send) : send_(std::move(send)) {
+    task_ = std::thread([this] {
+      Sender(dispatch, retries, events, send_, state, SenderOptions{42, &clock});
+      done = true;
+    });
+  }
+  ~SenderRig() { Finish(); }
+  // Closes the dispatch queue and waits for the task to end; false on time-out (the queues it
+  // may wait on are then closed so that it ends anyway).
+  bool Finish() {
+    dispatch.Close();
+    bool ok = WaitFor([&] { return done.load(); });
+    if (!ok) {
+      retries.Close();
+      events.Close();
+    }
+    if (task_.joinable()) task_.join();
+    return ok;
+  }
+
+  runtime::FakeClock clock;
+  RecordingState state;
+  BatchChan dispatch{kDispatchCapacity};
+  BatchChan retries{RetriesCapacity(5)};
+  EventChan events{kEventsCapacity};
+  std::atomic<bool> done{false};
+
+ private:
+  SendFunc send_;
+  std::thread task_;
+};
+
+class SenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sink_ = log::UseCaptureSink(); }
+  log::CaptureSink* sink_ = nullptr;
+};
+
+TEST_F(SenderTest, SuccessLogsSummaryAndRequestTime) {
+  SenderRig* rig_ptr = nullptr;
+  SenderRig rig([&](const Batch&) {
+    rig_ptr->clock.Advance(std::chrono::milliseconds(250));
+    return api::ApiResult{};
+  });
+  rig_ptr = &rig;
+  rig.dispatch.Send(MakeBatch({{7, 2}}));
+  rig.dispatch.Send(Batch{});
+  ASSERT_TRUE(rig.Finish());
+  EXPECT_EQ(Messages(*sink_),
+            (std::vector<std::string>{"[INFO] sender: sent a set of observations (host 7 has 2 "
+                                      "MetricsSeries) to the API with no error [request time: "
+                                      "250ms]",
+                                      "[INFO] sender: sent a set of observations () to the API "
+                                      "with no error [request time: 250ms]"}));
+  EXPECT_EQ(rig.state.Reports(), (std::vector<std::string>{"OK", "OK"}));
+  EXPECT_EQ(rig.retries.Len(), 0u);
+}
+
+TEST_F(SenderTest, StatusErrorIsRetriedWithoutEvent) {
+  SenderRig rig([](const Batch&) {
+    return api::ApiResult{std::nullopt, base::Error("HTTP Status Code: 503 Service Unavailable")};
+  });
+  const Batch batch = MakeBatch({{7, 2}});
+  rig.dispatch.Send(batch);
+  ASSERT_TRUE(rig.Finish());
+  EXPECT_EQ(Messages(*sink_),
+            std::vector<std::string>{"[WARN] sender: HTTP Status Code: 503 Service Unavailable "
+                                     "(will retry, (host 7 has 2 MetricsSeries)) [request time: "
+                                     "0s]"});
+  EXPECT_EQ(rig.state.Reports(), std::vector<std::string>{"Error:"});
+  EXPECT_EQ(rig.events.Len(), 0u);
+  std::optional<Batch> back = rig.retries.TryRecv();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(records::EncodeJson(*back).value(), records::EncodeJson(batch).value());
+}
+
+TEST_F(SenderTest, TimeoutRaisesOneEventPerFailedBatch) {
+  const std::string text =
+      "Post \"https://127.0.0.1:1/api/v2/metrics/series\": dial tcp 127.0.0.1:1: i/o timeout";
+  SenderRig* rig_ptr = nullptr;
+  SenderRig rig([&](const Batch&) {
+    rig_ptr->clock.Advance(std::chrono::seconds(30));
+    return api::ApiResult{std::nullopt, base::Error(text)};
+  });
+  rig_ptr = &rig;
+  const auto t0 = rig.clock.Now();
+  rig.dispatch.Send(MakeBatch({{1, 1}}));
+  rig.dispatch.Send(MakeBatch({{2, 1}}));
+  ASSERT_TRUE(rig.Finish());
+  std::vector<records::Event> events;
+  while (std::optional<records::Event> e = rig.events.TryRecv()) events.push_back(*e);
+  ASSERT_EQ(events.size(), 2u);
+  std::vector<std::string> reports = rig.state.Reports();
+  ASSERT_EQ(reports.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const records::Event& e = events[i];
+    EXPECT_EQ(e.UUID.size(), 32u);
+    EXPECT_EQ(e.UUID.find_first_not_of("0123456789abcdef"), std::string::npos) << e.UUID;
+    EXPECT_EQ(reports[i], "Error:" + e.UUID) << "the event's identifier goes to the state";
+    EXPECT_EQ(e.Host, 42u);
+    EXPECT_EQ(e.Start, telemetry::Ts::FromTime(t0 + std::chrono::seconds(30 * (i + 1))).Seconds());
+    EXPECT_EQ(e.Type, "Intermittent Connectivity to Datacenter!");
+    EXPECT_EQ(e.Level, "warn");
+    EXPECT_EQ(e.Message, "Experiencing connection timeouts against API - missing data may result.");
+    EXPECT_TRUE(e.Category.empty() && e.Metric.empty() && e.Meta.empty());
+  }
+  EXPECT_NE(events[0].UUID, events[1].UUID);
+  EXPECT_EQ(Messages(*sink_)[1], "[WARN] sender: " + text +
+                                     " (will retry, (host 2 has 1 MetricsSeries)) [request time: "
+                                     "30s]");
+  EXPECT_EQ(rig.retries.Len(), 2u);
+}
+
+TEST_F(SenderTest, QueuedBatchIsUploadedAfterDispatchCloses) {
+  std::atomic<int> calls{0};
+  SenderRig rig([&](const Batch&) {
+    ++calls;
+    return api::ApiResult{std::nullopt, base::Error("boom")};
+  });
+  rig.dispatch.Send(MakeBatch({{1, 1}}));
+  rig.dispatch.Close();
+  ASSERT_TRUE(rig.Finish());
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_EQ(rig.retries.Len(), 1u);
+}
+
+}  // namespace
+}  // namespace hv::delivery
