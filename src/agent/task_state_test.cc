@@ -49,7 +49,9 @@ class CountingClock : public runtime::Clock {
   void Settle(int waits, size_t sleepers = 1) {
     {
       std::unique_lock<std::mutex> l(mu_);
-      changed_.wait(l, [&] { return waits_ >= waits; });
+      if (!changed_.wait_for(l, std::chrono::seconds(30), [&] { return waits_ >= waits; })) {
+        ADD_FAILURE() << "timed out waiting for wait number " << waits;
+      }
     }
     fake_.BlockUntilSleepers(sleepers);
   }

@@ -69,6 +69,7 @@ class AccumulateLoop {
     metrics_seen_ += static_cast<int64_t>(batch.size());
     aggregator_->Add(batch, options_.host);
     incoming_.Recycle(std::move(batch));
+    if (options_.batch_done) options_.batch_done();
   }
 
   void Step(telemetry::Ts now) {

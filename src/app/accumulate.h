@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ struct AccumulateOptions {
   uint64_t host = 0;  // the agent's own host identifier
   std::string save_file = std::string(kDefaultSaveFile);
   runtime::Clock* clock = &runtime::SystemClock();  // must outlive the loop
+  // Called on the loop's thread once a batch has been added and handed back for reuse, so a
+  // test knows the loop is done with it. Empty in the program.
+  std::function<void()> batch_done;
 };
 
 // Runs the accumulate loop until `ticks` or `incoming` is closed, then saves the state and

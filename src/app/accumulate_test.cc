@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -31,6 +32,7 @@
 #include "ingest/unix_server.h"
 #include "log/capture_sink.h"
 #include "runtime/select.h"
+#include "support/wait.h"
 
 namespace hv::app {
 namespace {
@@ -42,8 +44,11 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using telemetry::DataPoint;
 using telemetry::Ts;
+using test_support::WaitFor;
 
 constexpr uint64_t kHost = 77;
+// How long a test waits for the loop's threads before it fails.
+constexpr std::chrono::milliseconds kDeadline = test_support::kDefaultDeadline;
 
 // Records every report of the task and lets the test wait for them.
 class RecordingState : public agent::checkin::State {
@@ -59,10 +64,14 @@ class RecordingState : public agent::checkin::State {
   void Unfinished(std::string_view) override { Record("Unfinished"); }
   void Warn(std::string_view) override { Record("Warn"); }
 
-  // Waits until `n` reports have been made and returns them.
+  // Waits until `n` reports have been made and returns them; fails the test when they do not
+  // come in time.
   std::vector<std::string> Await(size_t n) {
     std::unique_lock<std::mutex> l(mu_);
-    cv_.wait(l, [&] { return words_.size() >= n; });
+    if (!cv_.wait_for(l, kDeadline, [&] { return words_.size() >= n; })) {
+      ADD_FAILURE() << "timed out waiting for " << n << " task state reports; got "
+                    << words_.size();
+    }
     return words_;
   }
   size_t Count() {
@@ -106,6 +115,7 @@ class AccumulateTest : public ::testing::Test {
     options_.host = kHost;
     options_.save_file = (dir_ / "aggregator.dat").string();
     options_.clock = &clock_;
+    options_.batch_done = [this] { batches_done_.fetch_add(1); };
   }
   void TearDown() override {
     Stop();
@@ -138,13 +148,20 @@ class AccumulateTest : public ::testing::Test {
     ticks_->Send(At(second, millis));
     state_->Await(before + 1);
   }
-  // A batch received at `second`.`millis` by the clock; returns once the loop took it.
+  // A batch received at `second`.`millis` by the clock; returns once the loop has added it
+  // (the clock must not move before the loop has read it).
   void Feed(uint32_t second, int millis, std::vector<telemetry::Observation> obs) {
     clock_.Set(At(second, millis));
     ingest::Batch b = incoming_->Spare();
     for (const telemetry::Observation& o : obs) b.Add(o.Host, o.Name, o.Value, o.Type, o.Timestamp);
+    const int want = batches_done_.load() + 1;
     incoming_->Send(std::move(b));
-    while (incoming_->Len() > 0) std::this_thread::yield();
+    ASSERT_TRUE(AwaitBatches(want));
+  }
+  // Waits until the loop has added `n` batches since the test began.
+  ::testing::AssertionResult AwaitBatches(int n) {
+    return WaitFor([&] { return batches_done_.load() >= n; }, kDeadline,
+                   "the accumulate loop added " + std::to_string(n) + " batches");
   }
 
   std::optional<telemetry::ObservationMatrix> NextMatrix() {
@@ -152,7 +169,7 @@ class AccumulateTest : public ::testing::Test {
     runtime::Select(
         runtime::RecvCase(
             outbound_, [&](std::optional<telemetry::ObservationMatrix> m) { got = std::move(m); }),
-        runtime::Timeout(5s));
+        runtime::Timeout(kDeadline));
     return got;
   }
 
@@ -171,6 +188,7 @@ class AccumulateTest : public ::testing::Test {
   std::unique_ptr<ingest::BatchQueue> incoming_ = std::make_unique<ingest::BatchQueue>();
   OutboundChan outbound_{kOutboundCapacity};
   std::unique_ptr<RecordingState> state_;
+  std::atomic<int> batches_done_{0};
   std::thread loop_;
 };
 
@@ -371,12 +389,14 @@ class TickSourceTest : public ::testing::Test {
       if (first_) {
         // The first tick is always offered: it has been handled once the offer is seen.
         first_ = false;
-        while (send_.Len() == 0) std::this_thread::yield();
+        EXPECT_TRUE(WaitFor([&] { return send_.Len() > 0; }, kDeadline,
+                            "the first tick was offered to the dispatcher"));
       } else {
         // A tick of a long past second is always skipped and changes nothing; once it has been
         // taken, the tick before it has been handled completely.
         ticks_.Send(At(1));
-        while (ticks_.Len() > 0) std::this_thread::yield();
+        EXPECT_TRUE(WaitFor([&] { return ticks_.Len() == 0; }, kDeadline,
+                            "the tick source took the tick of a past second"));
       }
       while (std::optional<Ts> t = send_.TryRecv()) sent.push_back(t->Seconds());
     }
@@ -409,7 +429,8 @@ TEST_F(TickSourceTest, FullQueueDropsTheTickWithAWarning) {
   send_.Send(Ts(1));  // the dispatcher has not taken this one
   clock_.Set(At(170));
   ticks_.Send(At(170));
-  while (!HasLine(sink_, "] Dropped tick at 170\n")) std::this_thread::yield();
+  ASSERT_TRUE(WaitFor([&] { return HasLine(sink_, "] Dropped tick at 170\n"); }, kDeadline,
+                      "the tick source logged the dropped tick"));
   first_ = false;
   EXPECT_THAT(Ticks(171, 180), ElementsAre(1u, 180u));  // the old one, then the next send
 }
@@ -471,9 +492,10 @@ TEST_F(AccumulateTest, ObservationsFromEveryListenerReachTheSnapshot) {
 
   // The loop starts once every endpoint has queued its batch; the clock stays at the second of
   // receipt, so only the ticks move the loop on.
-  while (incoming_->Len() < 3) std::this_thread::yield();
+  ASSERT_TRUE(
+      WaitFor([&] { return incoming_->Len() >= 3; }, kDeadline, "each listener queued its batch"));
   Start();
-  while (incoming_->Len() > 0) std::this_thread::yield();
+  ASSERT_TRUE(AwaitBatches(3));
   state_->Await(1);  // the first batch ran the step of 6000
   Tick(6001, 0, true);
   Tick(6060, 0, true);

@@ -445,7 +445,9 @@ class CountingClock : public runtime::FakeClock {
   void AwaitWaits(int n) {
     {
       std::unique_lock<std::mutex> l(mu_);
-      cv_.wait(l, [&] { return waits_ >= n; });
+      if (!cv_.wait_for(l, std::chrono::seconds(30), [&] { return waits_ >= n; })) {
+        ADD_FAILURE() << "timed out waiting for wait number " << n << " of the listener";
+      }
     }
     BlockUntilSleepers(1);
   }

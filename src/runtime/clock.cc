@@ -1,6 +1,8 @@
 #include "runtime/clock.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace hv::runtime {
@@ -93,7 +95,13 @@ size_t FakeClock::Sleepers() const {
 
 void FakeClock::BlockUntilSleepers(size_t n) const {
   std::unique_lock<std::mutex> l(mu_);
-  sleepers_changed_.wait(l, [&] { return sleepers_.size() >= n; });
+  // A test that waits for a sleeper that never comes fails loudly instead of hanging.
+  if (!sleepers_changed_.wait_for(l, std::chrono::seconds(60),
+                                  [&] { return sleepers_.size() >= n; })) {
+    std::fprintf(stderr, "FakeClock: timed out waiting for %zu sleepers (%zu asleep)\n", n,
+                 sleepers_.size());
+    std::abort();
+  }
 }
 
 }  // namespace hv::runtime

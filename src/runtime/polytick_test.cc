@@ -48,7 +48,9 @@ class SteppedClock : public Clock {
   void Settle() {
     {
       std::unique_lock<std::mutex> l(mu_);
-      changed_.wait(l, [&] { return waits_ > settled_; });
+      if (!changed_.wait_for(l, std::chrono::seconds(30), [&] { return waits_ > settled_; })) {
+        ADD_FAILURE() << "timed out waiting for the ticker to begin a wait";
+      }
       settled_ = waits_;
     }
     fake_.BlockUntilSleepers(1);
