@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "api/records.h"
+#include "records/records.h"
 
 namespace {
 
 template <typename T>
 void CheckWritesBack(const T& v) {
-  hv::base::Result<std::string> text = hv::api::EncodeJson(v);
+  hv::base::Result<std::string> text = hv::records::EncodeJson(v);
   if (!text.ok()) return;  // e.g. a number that overflowed to infinity
   boost::system::error_code ec;
   boost::json::parse(text.value(), ec);
@@ -24,17 +24,17 @@ void CheckWritesBack(const T& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view body(reinterpret_cast<const char*>(data), size);
-  hv::api::StringMap m;
-  if (hv::api::DecodeJson(body, &m)) CheckWritesBack(m);
-  hv::api::Host h;
-  if (hv::api::DecodeJson(body, &h)) CheckWritesBack(h);
-  std::vector<hv::api::QuerySample> samples;
-  if (hv::api::DecodeJson(body, &samples)) CheckWritesBack(samples);
-  std::vector<hv::api::Agent> agents;
-  if (hv::api::DecodeAgentList(body, &agents)) CheckWritesBack(agents);
-  std::vector<hv::api::Host> hosts;
-  if (hv::api::DecodeHostList(body, &hosts)) CheckWritesBack(hosts);
-  std::vector<hv::api::Command> cmds;
-  if (hv::api::DecodeCommandList(body, &cmds)) CheckWritesBack(cmds);
+  hv::records::StringMap m;
+  if (hv::records::DecodeJson(body, &m)) CheckWritesBack(m);
+  hv::records::Host h;
+  if (hv::records::DecodeJson(body, &h)) CheckWritesBack(h);
+  std::vector<hv::records::QuerySample> samples;
+  if (hv::records::DecodeJson(body, &samples)) CheckWritesBack(samples);
+  std::vector<hv::records::Agent> agents;
+  if (hv::records::DecodeAgentList(body, &agents)) CheckWritesBack(agents);
+  std::vector<hv::records::Host> hosts;
+  if (hv::records::DecodeHostList(body, &hosts)) CheckWritesBack(hosts);
+  std::vector<hv::records::Command> cmds;
+  if (hv::records::DecodeCommandList(body, &cmds)) CheckWritesBack(cmds);
   return 0;
 }

@@ -19,6 +19,8 @@
 namespace hv::api {
 namespace {
 
+using records::HostMetrics;
+
 
 namespace json = boost::json;
 using test_support::ApiSink;

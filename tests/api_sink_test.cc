@@ -15,6 +15,11 @@
 namespace hv::api {
 namespace {
 
+using records::ConfigData;
+using records::Event;
+using records::HostMetrics;
+using records::StringMap;
+
 
 namespace json = boost::json;
 using test_support::ApiSink;

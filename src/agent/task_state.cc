@@ -146,7 +146,7 @@ TaskTable::Entry& TaskTable::UpdateLocked(std::string_view name, std::string_vie
     status = ExitWord(it == tasks_.end() ? nullptr : &it->second.status.Status);
   }
   if (it == tasks_.end()) it = tasks_.emplace(std::string(name), Entry{}).first;
-  api::AgentTaskStatus& s = it->second.status;
+  records::AgentTaskStatus& s = it->second.status;
   s.Name = name;
   s.Status = status;
   s.Event = event;
@@ -165,9 +165,9 @@ std::string TaskTable::GetState(std::string_view name) {
   return it == tasks_.end() ? std::string() : it->second.status.Status;
 }
 
-std::vector<api::AgentTaskStatus> TaskTable::Snapshot() {
+std::vector<records::AgentTaskStatus> TaskTable::Snapshot() {
   std::lock_guard<std::mutex> l(mu_);
-  std::vector<api::AgentTaskStatus> out;
+  std::vector<records::AgentTaskStatus> out;
   out.reserve(tasks_.size());
   for (const auto& [name, entry] : tasks_) out.push_back(entry.status);
   return out;
@@ -239,7 +239,7 @@ void Update(std::string_view name, std::string_view status, std::string_view eve
   Tasks().Update(name, status, event);
 }
 
-std::vector<api::AgentTaskStatus> Snapshot() { return Tasks().Snapshot(); }
+std::vector<records::AgentTaskStatus> Snapshot() { return Tasks().Snapshot(); }
 
 std::shared_ptr<State> StartWithTimeout(std::string name, nanoseconds timeout) {
   return Tasks().StartWithTimeout(std::move(name), timeout);

@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/records.h"
+#include "records/records.h"
 #include "runtime/clock.h"
 #include "runtime/signal.h"
 
@@ -85,7 +85,7 @@ class TaskTable {
   // The status word of `name`, "" when there is no entry.
   std::string GetState(std::string_view name);
   // A copy of every entry, ordered by name.
-  std::vector<api::AgentTaskStatus> Snapshot();
+  std::vector<records::AgentTaskStatus> Snapshot();
 
   // Logs "checkin start for <name>" at DEBUG, sets the entry to "Started" (replacing any
   // entry of that name) and returns a new handle for it. With a timeout above zero the handle
@@ -105,7 +105,7 @@ class TaskTable {
  private:
   friend class TaskHandle;
   struct Entry {
-    api::AgentTaskStatus status;
+    records::AgentTaskStatus status;
     uint64_t handle = 0;  // the newest handle started under this name (0: none)
   };
   struct Watcher {
@@ -138,7 +138,7 @@ TaskTable& Tasks();
 
 // The operations of the process-wide table.
 void Update(std::string_view name, std::string_view status, std::string_view event);
-std::vector<api::AgentTaskStatus> Snapshot();
+std::vector<records::AgentTaskStatus> Snapshot();
 std::shared_ptr<State> StartWithTimeout(std::string name, std::chrono::nanoseconds timeout);
 std::shared_ptr<State> Start(std::string name);
 

@@ -71,8 +71,8 @@ class CheckinTaskStateTest : public ::testing::Test {
   }
   void TearDown() override { log::SetLevel(log::kInfo); }
 
-  api::AgentTaskStatus Entry(const std::string& name) {
-    for (api::AgentTaskStatus& s : table_.Snapshot()) {
+  records::AgentTaskStatus Entry(const std::string& name) {
+    for (records::AgentTaskStatus& s : table_.Snapshot()) {
       if (s.Name == name) return s;
     }
     return {};
@@ -117,7 +117,7 @@ TEST_F(CheckinTaskStateTest, ReportsStoreWordTextAndSecond) {
     const uint32_t second = static_cast<uint32_t>(
         std::chrono::duration_cast<seconds>(clock_.Now().time_since_epoch()).count());
     step.report(*s);
-    api::AgentTaskStatus e = Entry("sender");
+    records::AgentTaskStatus e = Entry("sender");
     EXPECT_EQ(e.Name, "sender");
     EXPECT_EQ(e.Status, step.status);
     EXPECT_EQ(e.Event, step.event);
@@ -304,7 +304,7 @@ TEST_F(CheckinTaskStateTest, SnapshotCopiesEveryEntryInNameOrder) {
   table_.Start("sender")->Ok();
   table_.Start("accumulate")->Warn("late");
   table_.Update("dispatcher", "Error", "x");
-  std::vector<api::AgentTaskStatus> snap = table_.Snapshot();
+  std::vector<records::AgentTaskStatus> snap = table_.Snapshot();
   ASSERT_EQ(snap.size(), 3u);
   EXPECT_EQ(snap[0].Name, "accumulate");
   EXPECT_EQ(snap[0].Status, "Warn");
@@ -347,7 +347,7 @@ TEST(CheckinTaskStateProcessTest, ProcessWideTable) {
   s->Warn("w");
   Update("process-wide-other", "OK", "");
   bool seen = false;
-  for (const api::AgentTaskStatus& e : Snapshot()) {
+  for (const records::AgentTaskStatus& e : Snapshot()) {
     if (e.Name == "process-wide-test") {
       seen = true;
       EXPECT_EQ(e.Status, "Warn");

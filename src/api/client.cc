@@ -11,6 +11,25 @@
 #include "net/url.h"
 
 namespace hv::api {
+
+// The records this file sends and reads; the client's own header names them in full.
+using records::Agent;
+using records::AgentStatus;
+using records::AgentTaskStatus;
+using records::Command;
+using records::ConfigData;
+using records::DecodeAgentList;
+using records::DecodeCommandList;
+using records::DecodeHostList;
+using records::Event;
+using records::Host;
+using records::HostMetrics;
+using records::JsonWriter;
+using records::Query;
+using records::QuerySample;
+using records::SampleFilter;
+using records::StringMap;
+
 namespace {
 
 std::mutex base_uri_mu;

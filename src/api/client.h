@@ -23,10 +23,10 @@
 #include <string_view>
 #include <vector>
 
-#include "api/json_writer.h"
-#include "api/records.h"
 #include "base/error.h"
 #include "net/http.h"
+#include "records/json_writer.h"
+#include "records/records.h"
 
 namespace hv::api {
 
@@ -67,7 +67,7 @@ class ApiResponse {
 
   // Headers whose canonical name contains "X-Hv-Meta-", keyed by the name without that part
   // ("x-hv-meta-total-count: 42" gives Total-Count -> 42), first value each.
-  StringMap Meta() const;
+  records::StringMap Meta() const;
 
  private:
   net::HttpResponse r_;
@@ -96,7 +96,7 @@ struct Stream {
 // the encoding error (a NaN or infinite float) when it cannot be written.
 template <typename T>
 base::Result<Stream> StreamJson(const T& value) {
-  base::Result<std::string> text = EncodeJson(value);
+  base::Result<std::string> text = records::EncodeJson(value);
   if (!text.ok()) return text.error();
   return Stream{std::move(text.value()), "application/json", true};
 }
@@ -105,8 +105,8 @@ base::Result<Stream> StreamJson(const T& value) {
 struct RequestBody {
   enum class Kind { kNone, kJson, kStream };
   Kind kind = Kind::kNone;
-  std::function<void(JsonWriter&)> json;  // kJson: writes the value
-  Stream stream;                          // kStream
+  std::function<void(records::JsonWriter&)> json;  // kJson: writes the value
+  Stream stream;                                   // kStream
 
   static RequestBody None() { return {}; }
   // REQUIRES: `value` outlives the request.
@@ -114,10 +114,10 @@ struct RequestBody {
   static RequestBody Json(const T& value) {
     RequestBody b;
     b.kind = Kind::kJson;
-    b.json = [&value](JsonWriter& w) { WriteJson(w, value); };
+    b.json = [&value](records::JsonWriter& w) { records::WriteJson(w, value); };
     return b;
   }
-  static RequestBody Writer(std::function<void(JsonWriter&)> write) {
+  static RequestBody Writer(std::function<void(records::JsonWriter&)> write) {
     RequestBody b;
     b.kind = Kind::kJson;
     b.json = std::move(write);
@@ -136,11 +136,11 @@ using Decoder = std::function<void(std::string_view body)>;
 
 template <typename T>
 Decoder DecodeInto(T* out) {
-  return [out](std::string_view body) { (void)DecodeJson(body, out); };
+  return [out](std::string_view body) { (void)records::DecodeJson(body, out); };
 }
 
 // "?k=v&..." with keys ascending and both sides form-encoded; empty for no or an empty table.
-std::string BuildQueryString(const StringMap* query);
+std::string BuildQueryString(const records::StringMap* query);
 // Form encoding of one key or value: space as "+", reserved bytes as %XX (upper-case hex).
 std::string QueryEscape(std::string_view s);
 
@@ -149,17 +149,18 @@ std::string QueryEscape(std::string_view s);
 class AgentsService {
  public:
   explicit AgentsService(Client* c) : c_(c) {}
-  ApiResultOf<std::vector<Agent>> List(uint64_t host, std::string_view bin_set);
-  ApiResultOf<StringMap> Put(uint64_t host, const std::vector<Agent>& agents);
+  ApiResultOf<std::vector<records::Agent>> List(uint64_t host, std::string_view bin_set);
+  ApiResultOf<records::StringMap> Put(uint64_t host, const std::vector<records::Agent>& agents);
   ApiResult CheckIn(uint64_t host, std::string_view agent, int64_t pid, std::string version,
                     uint32_t started, std::string sha, uint32_t ts,
-                    std::vector<AgentTaskStatus> tasks);
-  ApiResultOf<std::vector<Command>> ListCommands(uint64_t host, std::string_view agent);
-  ApiResult UpdateCommand(uint64_t host, std::string_view agent, const Command& cmd);
-  ApiResultOf<StringMap> SetConfig(uint64_t host, std::string_view agent, const StringMap& cfg);
-  ApiResultOf<StringMap> GetConfig(uint64_t host, std::string_view agent);
-  ApiResultOf<StringMap> GetCurrentConfig(uint64_t host, std::string_view agent);
-  ApiResult ReportConfig(uint64_t host, std::string_view agent, const ConfigData& data);
+                    std::vector<records::AgentTaskStatus> tasks);
+  ApiResultOf<std::vector<records::Command>> ListCommands(uint64_t host, std::string_view agent);
+  ApiResult UpdateCommand(uint64_t host, std::string_view agent, const records::Command& cmd);
+  ApiResultOf<records::StringMap> SetConfig(uint64_t host, std::string_view agent,
+                                            const records::StringMap& cfg);
+  ApiResultOf<records::StringMap> GetConfig(uint64_t host, std::string_view agent);
+  ApiResultOf<records::StringMap> GetCurrentConfig(uint64_t host, std::string_view agent);
+  ApiResult ReportConfig(uint64_t host, std::string_view agent, const records::ConfigData& data);
   // Posts everything `source` yields as a compressed "text/plain" stream.
   ApiResult SendLog(uint64_t host, std::string_view agent, int64_t log_id, std::istream& source);
   ApiResult SendProfile(uint64_t host, std::string_view agent, std::string_view profile,
@@ -172,7 +173,7 @@ class AgentsService {
 class EventsService {
  public:
   explicit EventsService(Client* c) : c_(c) {}
-  ApiResult Create(const Event& event);
+  ApiResult Create(const records::Event& event);
 
  private:
   Client* c_;
@@ -183,13 +184,13 @@ class HostsService {
   explicit HostsService(Client* c) : c_(c) {}
   // Every key of every filter becomes a query key (later filters override earlier keys); the
   // values are given in their text form.
-  ApiResultOf<std::vector<Host>> List(const std::vector<StringMap>& filters);
-  ApiResultOf<Host> Create(const Host& host);
-  ApiResultOf<StringMap> GetConfig(uint64_t host);
-  ApiResultOf<StringMap> GetCredentials(uint64_t host, std::string_view type);
-  ApiResult SetCredentials(uint64_t host, std::string_view type, const StringMap& creds);
-  ApiResult ModifyProperties(uint64_t host, std::function<void(JsonWriter&)> write_value);
-  ApiResult ReportVariables(uint64_t host, const StringMap& vars);
+  ApiResultOf<std::vector<records::Host>> List(const std::vector<records::StringMap>& filters);
+  ApiResultOf<records::Host> Create(const records::Host& host);
+  ApiResultOf<records::StringMap> GetConfig(uint64_t host);
+  ApiResultOf<records::StringMap> GetCredentials(uint64_t host, std::string_view type);
+  ApiResult SetCredentials(uint64_t host, std::string_view type, const records::StringMap& creds);
+  ApiResult ModifyProperties(uint64_t host, std::function<void(records::JsonWriter&)> write_value);
+  ApiResult ReportVariables(uint64_t host, const records::StringMap& vars);
 
  private:
   Client* c_;
@@ -198,8 +199,8 @@ class HostsService {
 class MetricsService {
  public:
   explicit MetricsService(Client* c) : c_(c) {}
-  ApiResult AddSeries(const std::vector<HostMetrics>& batch);
-  ApiResult AddSeriesCompressed(const std::vector<HostMetrics>& batch);
+  ApiResult AddSeries(const std::vector<records::HostMetrics>& batch);
+  ApiResult AddSeriesCompressed(const std::vector<records::HostMetrics>& batch);
 
  private:
   Client* c_;
@@ -219,10 +220,10 @@ class PingService {
 class QueriesService {
  public:
   explicit QueriesService(Client* c) : c_(c) {}
-  ApiResult Create(const Query& q);
-  ApiResult BulkCreate(const std::vector<Query>& qs);
-  ApiResult AddSamples(const std::vector<QuerySample>& samples);
-  ApiResultOf<std::vector<QuerySample>> ListSamples(const SampleFilter& filter);
+  ApiResult Create(const records::Query& q);
+  ApiResult BulkCreate(const std::vector<records::Query>& qs);
+  ApiResult AddSamples(const std::vector<records::QuerySample>& samples);
+  ApiResultOf<std::vector<records::QuerySample>> ListSamples(const records::SampleFilter& filter);
 
  private:
   Client* c_;
@@ -245,7 +246,7 @@ class Client {
   int CompressionLevel() const { return compression_level_; }
 
   // The fixed headers of every request (the Authorization value holds the token).
-  const StringMap& Headers() const { return headers_; }
+  const records::StringMap& Headers() const { return headers_; }
   const std::string& BaseUri() const { return base_uri_; }
 
   AgentsService& Agents() { return agents_; }
@@ -257,13 +258,14 @@ class Client {
 
   // The request primitive behind every operation. `path` begins with "/" and may carry a query
   // text; `query` may be null; `out` (may be empty) decodes the answer body whatever the status.
-  ApiResult MakeRequest(std::string_view method, std::string_view path, const StringMap* query,
-                        const RequestBody& body, const Decoder& out) const;
+  ApiResult MakeRequest(std::string_view method, std::string_view path,
+                        const records::StringMap* query, const RequestBody& body,
+                        const Decoder& out) const;
 
  private:
   std::string base_uri_;
   std::chrono::nanoseconds timeout_;
-  StringMap headers_;
+  records::StringMap headers_;
   bool gzip_enabled_ = true;
   int compression_level_ = -1;
   AgentsService agents_{this};

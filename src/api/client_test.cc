@@ -16,6 +16,15 @@
 namespace hv::api {
 namespace {
 
+using records::Agent;
+using records::ConfigData;
+using records::Event;
+using records::Host;
+using records::HostMetrics;
+using records::JsonWriter;
+using records::SampleFilter;
+using records::StringMap;
+
 struct Captured {
   std::string method;
   std::string target;

@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "api/json_writer.h"
+#include "records/json_writer.h"
 
 namespace {
 
@@ -248,7 +248,7 @@ Answer Handle(const http::request<http::string_body>& req) {
   if (const auto* d = Match(settings.delays, rel)) a.delay = *d;
 
   if (record_file != nullptr) {
-    hv::api::JsonWriter w;
+    hv::records::JsonWriter w;
     w.BeginObject();
     w.Key("time_ms");
     w.Int(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -1,14 +1,14 @@
-#include "api/json_writer.h"
+#include "records/json_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace hv::api {
+namespace hv::records {
 namespace {
 
-TEST(ApiJsonWriterTest, FloatForms) {
+TEST(JsonWriterTest, FloatForms) {
   struct Case {
     double v;
     int bits;
@@ -44,7 +44,7 @@ TEST(ApiJsonWriterTest, FloatForms) {
   }
 }
 
-TEST(ApiJsonWriterTest, StringEscaping) {
+TEST(JsonWriterTest, StringEscaping) {
   struct Case {
     std::string in;
     const char* want;
@@ -73,7 +73,7 @@ TEST(ApiJsonWriterTest, StringEscaping) {
   }
 }
 
-TEST(ApiJsonWriterTest, NestingAndSeparators) {
+TEST(JsonWriterTest, NestingAndSeparators) {
   JsonWriter w;
   w.BeginObject();
   w.Key("a");
@@ -102,7 +102,7 @@ TEST(ApiJsonWriterTest, NestingAndSeparators) {
                      R"("e":"aGkh","f":{"x":1}})");
 }
 
-TEST(ApiJsonWriterTest, NonFiniteFloatsFailEncoding) {
+TEST(JsonWriterTest, NonFiniteFloatsFailEncoding) {
   struct Case {
     double v;
     bool as32;
@@ -129,7 +129,7 @@ TEST(ApiJsonWriterTest, NonFiniteFloatsFailEncoding) {
   }
 }
 
-TEST(ApiJsonWriterTest, Base64RoundTrip) {
+TEST(JsonWriterTest, Base64RoundTrip) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
       {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\x00\xff\xfe", 3), "AP/+"},
@@ -147,4 +147,4 @@ TEST(ApiJsonWriterTest, Base64RoundTrip) {
 }
 
 }  // namespace
-}  // namespace hv::api
+}  // namespace hv::records

@@ -1,11 +1,12 @@
-#include "api/records.h"
+#include "records/records.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
-namespace hv::api {
+namespace hv::records {
 namespace {
 
 template <typename T>
@@ -15,7 +16,7 @@ std::string Json(const T& v) {
   return r.ok() ? r.value() : std::string();
 }
 
-TEST(ApiRecordsTest, MetricsPayloadOfTwoHosts) {
+TEST(RecordsWriteTest, MetricsPayloadOfTwoHosts) {
   std::vector<HostMetrics> batch = {
       {12, {{"a.b", 1200, {{0, 1.5}, {59, 2}}}}},
       {13, {{"c.d", 1260, {}}, {"e", 1260, {{3, 1e6}, {4, 0.00001}}}}},
@@ -28,7 +29,7 @@ TEST(ApiRecordsTest, MetricsPayloadOfTwoHosts) {
   EXPECT_EQ(Json(HostMetrics{7, {}}), R"({"host":7,"metrics":[]})");
 }
 
-TEST(ApiRecordsTest, NonFiniteValueFailsTheWholeBatch) {
+TEST(RecordsWriteTest, NonFiniteValueFailsTheWholeBatch) {
   std::vector<HostMetrics> batch = {
       {1, {{"x", 60, {{0, std::numeric_limits<double>::infinity()}}}}}};
   base::Result<std::string> r = EncodeJson(batch);
@@ -36,7 +37,7 @@ TEST(ApiRecordsTest, NonFiniteValueFailsTheWholeBatch) {
   EXPECT_EQ(r.error().message(), "json: unsupported value: +Inf");
 }
 
-TEST(ApiRecordsTest, EventOmitsEmptyOptionalFields) {
+TEST(RecordsWriteTest, EventOmitsEmptyOptionalFields) {
   Event e;
   e.Start = 1700000000;
   e.UUID = "0123456789abcdef0123456789abcdef";
@@ -65,7 +66,7 @@ TEST(ApiRecordsTest, EventOmitsEmptyOptionalFields) {
             R"("action":"restart","alert":3,"internal":true})");
 }
 
-TEST(ApiRecordsTest, CheckInAndConfigReport) {
+TEST(RecordsWriteTest, CheckInAndConfigReport) {
   AgentStatus s{4321,       "1.2.3",
                 1700000000, "abc",
                 1700000060, {{"sender", "OK", "", 1700000059}, {"dispatcher", "Error", "ev1", 0}}};
@@ -85,7 +86,7 @@ TEST(ApiRecordsTest, CheckInAndConfigReport) {
   EXPECT_EQ(Json(StringMap{{"z", "1"}, {"B", "2"}, {"a", "3"}}), R"({"B":"2","a":"3","z":"1"})");
 }
 
-TEST(ApiRecordsTest, HostTagsAndOptions) {
+TEST(RecordsWriteTest, HostTagsAndOptions) {
   Host h;
   h.ID = 5;
   h.Name = "db1";
@@ -101,7 +102,7 @@ TEST(ApiRecordsTest, HostTagsAndOptions) {
             R"("arch":"","options":{"k":"v"},"discovered":0})");
 }
 
-TEST(ApiRecordsTest, QueriesAndSamples) {
+TEST(RecordsWriteTest, QueriesAndSamples) {
   EXPECT_EQ(Json(Query{18446744073709551615u, 100, "select", "d"}),
             R"({"id":"18446744073709551615","created":100,"type":"select","digest":"d"})");
 
@@ -137,7 +138,7 @@ TEST(ApiRecordsTest, QueriesAndSamples) {
   EXPECT_FALSE(EncodeJson(s).ok());
 }
 
-TEST(ApiRecordsTest, CanExplain) {
+TEST(RecordsWriteTest, CanExplain) {
   QuerySample s;
   EXPECT_FALSE(s.CanExplain());  // no text
   s.Text = "select 1";
@@ -146,7 +147,7 @@ TEST(ApiRecordsTest, CanExplain) {
   EXPECT_FALSE(s.CanExplain());
 }
 
-TEST(ApiRecordsTest, AgentAndCommandKeys) {
+TEST(RecordsWriteTest, AgentAndCommandKeys) {
   Agent a;
   a.Agent = "hv-aggregator";
   a.CDNPath = "/x";
@@ -159,7 +160,7 @@ TEST(ApiRecordsTest, AgentAndCommandKeys) {
   EXPECT_EQ(Json(Command{7, "restart", ""}), R"({"id":7,"command":"restart","result":""})");
 }
 
-TEST(ApiRecordsReadTest, KeysMatchWithoutRegardToCase) {
+TEST(RecordsReadTest, KeysMatchWithoutRegardToCase) {
   Host h;
   h.Description = "kept";
   ASSERT_TRUE(DecodeJson(R"({"ID":5,"LastSeen":99,"NAME":"db1","tags":["a","b"],)"
@@ -186,7 +187,7 @@ TEST(ApiRecordsReadTest, KeysMatchWithoutRegardToCase) {
   EXPECT_EQ(cmds[1].Id, 4u);
 }
 
-TEST(ApiRecordsReadTest, WrongTypesLeaveFieldsAlone) {
+TEST(RecordsReadTest, WrongTypesLeaveFieldsAlone) {
   struct Case {
     const char* body;
   };
@@ -215,7 +216,7 @@ TEST(ApiRecordsReadTest, WrongTypesLeaveFieldsAlone) {
   }
 }
 
-TEST(ApiRecordsReadTest, BodiesThatAreNotJsonChangeNothing) {
+TEST(RecordsReadTest, BodiesThatAreNotJsonChangeNothing) {
   for (const char* body : {"", "<html>oops</html>", "{\"a\":", "{} trailing"}) {
     StringMap m{{"keep", "1"}};
     EXPECT_FALSE(DecodeJson(body, &m)) << body;
@@ -226,7 +227,7 @@ TEST(ApiRecordsReadTest, BodiesThatAreNotJsonChangeNothing) {
   EXPECT_TRUE(m.empty());
 }
 
-TEST(ApiRecordsReadTest, QuerySamples) {
+TEST(RecordsReadTest, QuerySamples) {
   std::vector<QuerySample> out;
   ASSERT_TRUE(
       DecodeJson(R"([{"query":"18446744073709551615","db":"d","text":"c2VsZWN0IDE=","latency":2,)"
@@ -253,7 +254,7 @@ TEST(ApiRecordsReadTest, QuerySamples) {
   EXPECT_EQ((*out[1].Warnings)[0].Code, 5);
 }
 
-TEST(ApiRecordsReadTest, ListWrappers) {
+TEST(RecordsReadTest, ListWrappers) {
   std::vector<Agent> agents;
   ASSERT_TRUE(DecodeAgentList(
       R"({"data":[{"agent":"a1","osHost":7,"running":true,"lastSeen":5,"CDNPATH":"/p"}]})",
@@ -271,5 +272,165 @@ TEST(ApiRecordsReadTest, ListWrappers) {
   EXPECT_EQ(hosts[1].ID, 2u);
 }
 
+// ---- Every record written and read back through its one field list.
+
+struct RoundTripCase {
+  const char* name;
+  std::function<testing::AssertionResult()> check;
+};
+
+// Writes `value`, reads the text into a fresh record, and wants the same record and, written
+// again, the same text. Every field of the values below differs from its zero value, so a field
+// missing from a record's list, or written under another key than it is read, shows here.
+template <typename T>
+RoundTripCase RoundTrip(const char* name, T value) {
+  return {name, [value]() -> testing::AssertionResult {
+            base::Result<std::string> text = EncodeJson(value);
+            if (!text.ok()) return testing::AssertionFailure() << text.error().message();
+            T back{};
+            if (!DecodeJson(text.value(), &back)) {
+              return testing::AssertionFailure() << "not read: " << text.value();
+            }
+            base::Result<std::string> again = EncodeJson(back);
+            if (!again.ok()) return testing::AssertionFailure() << again.error().message();
+            if (!(back == value)) {
+              return testing::AssertionFailure()
+                     << "read back differs:\n  " << text.value() << "\n  " << again.value();
+            }
+            if (again.value() != text.value()) {
+              return testing::AssertionFailure()
+                     << "written differently:\n  " << text.value() << "\n  " << again.value();
+            }
+            return testing::AssertionSuccess();
+          }};
+}
+
+Event FullEvent() {
+  Event e;
+  e.Start = 1700000000;
+  e.UUID = "0123456789abcdef0123456789abcdef";
+  e.Host = 18446744073709551615u;
+  e.Type = "Intermittent Connectivity to Datacenter!";
+  e.Category = "net";
+  e.Metric = "a.b";
+  e.Duration = 2.5;
+  e.Level = "warn";
+  e.Score = 0.25;
+  e.Digest = 18446744073709551615u;
+  e.Message = "quote \" back\\slash <tag> & caf\xc3\xa9\n\t\x01 \xe2\x80\xa8";
+  e.Meta = "{\"k\":1}";
+  e.Action = "restart";
+  e.Alert = 3;
+  e.Internal = true;
+  return e;
+}
+
+Agent FullAgent() {
+  Agent a;
+  a.Agent = "hv-aggregator";
+  a.OsHost = 1;
+  a.TargetHost = 2;
+  a.Version = "1.2.3";
+  a.CurrentVersion = "1.2.2";
+  a.CDNPath = "/x";
+  a.Checksum = "c";
+  a.AutoUpgrade = a.IsSupervisor = a.Running = a.Enabled = a.Active = a.NeedsRestart = true;
+  a.CommandsPending = -9223372036854775807 - 1;
+  a.Status = "OK";
+  a.LastSuccessTs = 4294967295u;
+  a.LastErrorTs = 5;
+  a.LastErrorDesc = "d";
+  a.LastErrorEvent = "e";
+  a.LastSeen = 6;
+  return a;
+}
+
+Host FullHost() {
+  Host h;
+  h.ID = 5;
+  h.UUID = "u";
+  h.Created = 1;
+  h.Updated = 2;
+  h.Deleted = 3;
+  h.LastSeen = 4;
+  h.Parent = 6;
+  h.Name = "db1";
+  h.Type = "mysql";
+  h.Description = "d";
+  h.Status = -2;
+  h.Tags = std::vector<std::string>{"a", ""};
+  h.Os = "linux";
+  h.Arch = "amd64";
+  h.Options = {{"k", "v"}, {"B", ""}};
+  h.Discovered = 7;
+  return h;
+}
+
+Explain FullExplain() {
+  return Explain{-1, "SIMPLE", "t", "p0", "ALL", "PRIMARY", "k", 8, "const", 10, 33.3f, "x"};
+}
+
+QuerySample FullSample() {
+  QuerySample s;
+  s.Query = 18446744073709551615u;
+  s.Database = "d";
+  s.User = "u";
+  s.Origin = "o";
+  s.Host = 3;
+  s.Ts = 4;
+  s.Latency = 0.5;
+  s.Text = std::string("select \x00\xff 1", 12);
+  s.Truncated = true;
+  s.SampleError = "e";
+  s.SampleWarnings = 2;
+  s.Explain = FullExplain();
+  s.Plan = R"({"a":[1,"x",null],"b":{"c":true}})";
+  s.Warnings = std::vector<QueryWarning>{{"Note", 1003, "m"}};
+  s.FailedRules = std::vector<RuleResult>{{"r1", "why"}, {"r2", "because"}};
+  s.ExplainError = ExplainError{1064, "syntax"};
+  s.ConnectionId = "c7";
+  return s;
+}
+
+TEST(RecordsRoundTripTest, EveryRecordReadsBackAsWritten) {
+  QuerySample bare;  // absent optionals come back absent (null or left out)
+  bare.Query = 1;
+  bare.Warnings = std::vector<QueryWarning>{};
+  Host untagged = FullHost();
+  untagged.Tags.reset();
+  const RoundTripCase cases[] = {
+      RoundTrip("MetricPoint", MetricPoint{59, 1.5}),
+      RoundTrip("MetricSeries", MetricSeries{"a.b", 1200, {{0, 1.5}, {59, -2}}}),
+      RoundTrip("HostMetrics", HostMetrics{12, {{"a", 60, {{1, 1e6}}}, {"b", 120, {}}}}),
+      RoundTrip("HostMetrics list",
+                std::vector<HostMetrics>{{12, {{"a", 60, {{1, 3}}}}}, {13, {}}}),
+      RoundTrip("Event", FullEvent()),
+      RoundTrip("AgentTaskStatus", AgentTaskStatus{"sender", "OK", "ev1", 1700000059}),
+      RoundTrip("AgentStatus",
+                AgentStatus{4321,
+                            "1.2.3",
+                            1700000000,
+                            "abc",
+                            1700000060,
+                            {{"sender", "OK", "", 1}, {"dispatcher", "Error", "e", 0}}}),
+      RoundTrip("ConfigElem", ConfigElem{"x", true}),
+      RoundTrip("ConfigData", ConfigData{{{"a", {"1", true}}, {"b", {"2", false}}}}),
+      RoundTrip("Agent", FullAgent()),
+      RoundTrip("Command", Command{7, "restart", "done"}),
+      RoundTrip("Command list", std::vector<Command>{{1, "a", ""}, {2, "b", "c"}}),
+      RoundTrip("Host", FullHost()),
+      RoundTrip("Host without tags", untagged),
+      RoundTrip("Query", Query{18446744073709551615u, 100, "select", "d"}),
+      RoundTrip("Explain", FullExplain()),
+      RoundTrip("QueryWarning", QueryWarning{"Note", -5, "m"}),
+      RoundTrip("RuleResult", RuleResult{"r", "why"}),
+      RoundTrip("ExplainError", ExplainError{1064, "syntax"}),
+      RoundTrip("QuerySample", FullSample()),
+      RoundTrip("QuerySample without optionals", bare),
+      RoundTrip("StringMap", StringMap{{"z", "1"}, {"B", "2"}, {"", "3"}}),
+  };
+  for (const RoundTripCase& c : cases) EXPECT_TRUE(c.check()) << c.name;
+}
+
 }  // namespace
-}  // namespace hv::api
+}  // namespace hv::records

@@ -1,11 +1,11 @@
-#include "api/json_writer.h"
+#include "records/json_writer.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "base/text.h"
 
-namespace hv::api {
+namespace hv::records {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -250,4 +250,4 @@ void JsonWriter::Raw(std::string_view json) {
   out_.append(json);
 }
 
-}  // namespace hv::api
+}  // namespace hv::records

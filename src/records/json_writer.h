@@ -1,9 +1,17 @@
 #pragma once
 
-// A small streaming JSON writer for the API records. The output matches what the service's
-// other clients produce byte for byte: strings are escaped like Go's encoding/json (including
-// the HTML-safe escapes of <, > and &), floats are written in their shortest round-trip form
-// with exponent notation below 1e-4 and from 1e+06 on, byte strings as padded Base64.
+// A small streaming JSON writer for the API records. Its output rules:
+//   - members and elements are written in the order of the calls, with no white space;
+//   - strings are written as UTF-8 with the escapes \" \\ \n \r \t, every other control byte
+//     and the bytes < > & as \u00XX (lower-case hex), U+2028 and U+2029 as \u2028 and \u2029,
+//     and each byte that does not start a valid UTF-8 sequence as \ufffd;
+//   - integers in decimal; IntString/UintString put the digits inside a JSON string;
+//   - floats in the shortest text that reads back to the same value at their own precision
+//     (32 or 64 bits), with exponent notation (sign and at least two digits) when the decimal
+//     exponent is below -4 or at least 6: 1.5, 123456, 1e+06, 1e-05; NaN and infinities cannot
+//     be written and make the whole document fail;
+//   - byte strings as Base64 (standard alphabet, with padding) inside a JSON string.
+// Leaving a member out when it is empty is the caller's choice (see records/records.h).
 //
 // Usage:
 //   JsonWriter w;
@@ -17,7 +25,7 @@
 
 #include "base/error.h"
 
-namespace hv::api {
+namespace hv::records {
 
 class JsonWriter {
  public:
@@ -72,4 +80,4 @@ std::string FormatJsonFloat(double v, int bits);
 std::string Base64Encode(std::string_view bytes);
 bool Base64Decode(std::string_view text, std::string* out);
 
-}  // namespace hv::api
+}  // namespace hv::records
