@@ -1,15 +1,14 @@
 #include "records/json_writer.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "base/encoding.h"
 #include "base/text.h"
 
 namespace hv::records {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
-constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Length of the valid UTF-8 sequence at s[i], or 0 when it is not valid.
 size_t Utf8Len(std::string_view s, size_t i) {
@@ -88,51 +87,6 @@ void AppendEscaped(std::string* out, std::string_view s) {
 
 std::string FormatJsonFloat(double v, int bits) {
   return bits == 32 ? base::FormatFloat32(static_cast<float>(v)) : base::FormatFloat(v);
-}
-
-std::string Base64Encode(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  auto at = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[k])); };
-  for (; i + 3 <= bytes.size(); i += 3) {
-    uint32_t n = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-    out.push_back(kB64[n >> 18]);
-    out.push_back(kB64[(n >> 12) & 63]);
-    out.push_back(kB64[(n >> 6) & 63]);
-    out.push_back(kB64[n & 63]);
-  }
-  size_t rest = bytes.size() - i;
-  if (rest > 0) {
-    uint32_t n = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
-    out.push_back(kB64[n >> 18]);
-    out.push_back(kB64[(n >> 12) & 63]);
-    out.push_back(rest == 2 ? kB64[(n >> 6) & 63] : '=');
-    out.push_back('=');
-  }
-  return out;
-}
-
-bool Base64Decode(std::string_view text, std::string* out) {
-  out->clear();
-  if (text.size() % 4 != 0) return false;
-  auto val = [](char c) -> int {
-    const char* p = std::strchr(kB64, c);
-    return c != '\0' && p != nullptr ? static_cast<int>(p - kB64) : -1;
-  };
-  for (size_t i = 0; i < text.size(); i += 4) {
-    bool last = i + 4 == text.size();
-    int a = val(text[i]), b = val(text[i + 1]);
-    int c = text[i + 2] == '=' && last ? -2 : val(text[i + 2]);
-    int d = text[i + 3] == '=' && last ? -2 : val(text[i + 3]);
-    if (a < 0 || b < 0 || c == -1 || d == -1 || (c == -2 && d != -2)) return false;
-    uint32_t n = static_cast<uint32_t>(a) << 18 | static_cast<uint32_t>(b) << 12 |
-                 static_cast<uint32_t>(c < 0 ? 0 : c) << 6 | static_cast<uint32_t>(d < 0 ? 0 : d);
-    out->push_back(static_cast<char>(n >> 16));
-    if (c >= 0) out->push_back(static_cast<char>((n >> 8) & 0xFF));
-    if (d >= 0) out->push_back(static_cast<char>(n & 0xFF));
-  }
-  return true;
 }
 
 void JsonWriter::BeforeValue() {
@@ -241,7 +195,7 @@ void JsonWriter::Null() {
 void JsonWriter::Bytes(std::string_view bytes) {
   BeforeValue();
   out_.push_back('"');
-  out_.append(Base64Encode(bytes));
+  out_.append(base::Base64(bytes));
   out_.push_back('"');
 }
 

@@ -75,9 +75,4 @@ class JsonWriter {
 // JSON writer: 1.5, 1e+06, 1e-05, 123456. REQUIRES: v is finite.
 std::string FormatJsonFloat(double v, int bits);
 
-// Base64 (standard alphabet, padded) of bytes, and its inverse; decoding fails on anything but
-// canonical padded Base64.
-std::string Base64Encode(std::string_view bytes);
-bool Base64Decode(std::string_view text, std::string* out);
-
 }  // namespace hv::records

@@ -129,22 +129,5 @@ TEST(JsonWriterTest, NonFiniteFloatsFailEncoding) {
   }
 }
 
-TEST(JsonWriterTest, Base64RoundTrip) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
-      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\x00\xff\xfe", 3), "AP/+"},
-  };
-  for (const auto& [raw, text] : cases) {
-    EXPECT_EQ(Base64Encode(raw), text);
-    std::string back;
-    ASSERT_TRUE(Base64Decode(text, &back)) << text;
-    EXPECT_EQ(back, raw);
-  }
-  for (const char* bad : {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "Zm=v", "-_8="}) {
-    std::string out;
-    EXPECT_FALSE(Base64Decode(bad, &out)) << bad;
-  }
-}
-
 }  // namespace
 }  // namespace hv::records

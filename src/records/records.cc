@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/encoding.h"
+
 namespace hv::records {
 namespace json = boost::json;
 namespace {
@@ -238,8 +240,8 @@ void ReadValue(const json::value& v, std::string* p, unsigned rules) {
   }
   if (!v.is_string()) return;
   if (rules & kBase64) {
-    std::string bytes;
-    if (Base64Decode(std::string_view(v.get_string()), &bytes)) *p = std::move(bytes);
+    base::Result<std::string> bytes = base::Base64Decode(std::string_view(v.get_string()));
+    if (bytes.ok()) *p = std::move(bytes.value());
     return;
   }
   *p = std::string(v.get_string());

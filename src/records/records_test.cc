@@ -272,6 +272,30 @@ TEST(RecordsReadTest, ListWrappers) {
   EXPECT_EQ(hosts[1].ID, 2u);
 }
 
+// Byte strings travel as Base64: written by the writer, read back by the reader, and text that
+// is not padded standard Base64 leaves the field as it was.
+TEST(RecordsReadTest, BytesAsBase64) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\x00\xff\xfe", 3), "AP/+"},
+  };
+  for (const auto& [raw, text] : cases) {
+    JsonWriter w;
+    w.Bytes(raw);
+    EXPECT_EQ(w.str(), "\"" + text + "\"");
+    QuerySample s;
+    s.Text = "before";
+    ASSERT_TRUE(DecodeJson("{\"text\":\"" + text + "\"}", &s)) << text;
+    EXPECT_EQ(s.Text, raw);
+  }
+  for (const char* bad : {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "Zm=v", "-_8="}) {
+    QuerySample s;
+    s.Text = "kept";
+    ASSERT_TRUE(DecodeJson(std::string("{\"text\":\"") + bad + "\"}", &s)) << bad;
+    EXPECT_EQ(s.Text, "kept") << bad;
+  }
+}
+
 // ---- Every record written and read back through its one field list.
 
 struct RoundTripCase {
