@@ -1,7 +1,5 @@
 #include "ingest/listener.h"
 
-#include <cctype>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -46,16 +44,5 @@ base::Result<std::unique_ptr<Server>> NewServer(std::string_view network,
   }
   throw base::TaskFault("unsupported network type: " + std::string(network));
 }
-
-namespace internal {
-
-std::string ErrnoText(int err) {
-  char buf[256];
-  std::string text = strerror_r(err, buf, sizeof buf);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
-}  // namespace internal
 
 }  // namespace hv::ingest

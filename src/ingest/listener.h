@@ -89,9 +89,4 @@ class Server {
 // base::TaskFault "unsupported network type: <name>". A failure to bind is returned.
 base::Result<std::unique_ptr<Server>> NewServer(std::string_view network, std::string_view address);
 
-namespace internal {
-// The text of the system error `err`, starting in lower case ("address already in use").
-std::string ErrnoText(int err);
-}  // namespace internal
-
 }  // namespace hv::ingest

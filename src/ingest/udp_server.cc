@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "base/errno_text.h"
 #include "base/text.h"
 #include "ingest/binary_msg.h"
 #include "ingest/proto_line.h"
@@ -21,7 +22,7 @@ namespace hv::ingest {
 
 namespace {
 
-using internal::ErrnoText;
+using base::ErrnoText;
 
 struct HostPort {
   std::string host;

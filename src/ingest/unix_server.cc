@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/errno_text.h"
 #include "base/text.h"
 #include "ingest/binary_msg.h"
 #include "runtime/select.h"
@@ -22,7 +23,7 @@
 
 namespace hv::ingest {
 
-using internal::ErrnoText;
+using base::ErrnoText;
 
 struct UnixServer::Shared {
   std::mutex mu;

@@ -1,8 +1,9 @@
 #include "telemetry/ts.h"
 
-#include <openssl/evp.h>
+#include <string>
+#include <string_view>
 
-#include <array>
+#include "base/crypto.h"
 
 namespace hv::telemetry {
 
@@ -10,18 +11,16 @@ namespace {
 
 // First four bytes (big-endian) of the MD5 digest of the big-endian bytes of x.
 uint32_t HashSecond(uint32_t x) {
-  const unsigned char in[4] = {static_cast<unsigned char>(x >> 24),
-                               static_cast<unsigned char>(x >> 16),
-                               static_cast<unsigned char>(x >> 8), static_cast<unsigned char>(x)};
-  std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
-  unsigned int len = 0;
-  if (EVP_Digest(in, sizeof in, md.data(), &len, EVP_md5(), nullptr) != 1 || len < 4) {
+  const char in[4] = {static_cast<char>(x >> 24), static_cast<char>(x >> 16),
+                      static_cast<char>(x >> 8), static_cast<char>(x)};
+  const std::string md = base::Md5(std::string_view(in, sizeof in));
+  if (md.size() < 4) {
     // MD5 is part of every OpenSSL build this agent links against; falling back to the start
     // of the interval keeps the result inside it should the digest ever be unavailable.
     return 0;
   }
-  return (uint32_t{md[0]} << 24) | (uint32_t{md[1]} << 16) | (uint32_t{md[2]} << 8) |
-         uint32_t{md[3]};
+  auto byte = [&md](size_t i) { return uint32_t{static_cast<unsigned char>(md[i])}; };
+  return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
 }  // namespace

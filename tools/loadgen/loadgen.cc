@@ -13,18 +13,18 @@
 #include <thread>
 #include <vector>
 
+#include "base/errno_text.h"
 #include "base/text.h"
 
 namespace hv::loadgen {
 
 namespace {
 
+using base::ErrnoText;
 using Clock = std::chrono::steady_clock;
 
 // Datagrams handed to the kernel per system call.
 constexpr size_t kBurst = 64;
-
-std::string ErrnoText(int err) { return std::strerror(err); }
 
 base::Result<int> Connect(const Options& o) {
   if (o.protocol == Protocol::kBinaryUnix) {
