@@ -70,114 +70,141 @@ base::Result<std::unique_ptr<Conn>> Socks5::DialWith(std::string_view network,
   auto conn = forward_->DialWith(network_, addr_, intr);
   if (!conn.ok()) return conn.error();
   std::unique_ptr<Conn> c = std::move(conn.value());
-  auto hp = SplitHostPort(address);
-  if (!hp.ok()) {
+  auto destination = ParseDestination(address);
+  if (!destination.ok()) {
     c->Close();
-    return hp.error();
+    return destination.error();
   }
-  long long port = 0;
-  if (!ParseInt(hp->port, port)) {
-    c->Close();
-    return base::Error("proxy: failed to parse port number: " + hp->port);
-  }
-  if (port < 1 || port > 0xffff) {
-    c->Close();
-    return base::Error("proxy: port number out of range: " + hp->port);
-  }
-  if (base::Error err = Handshake(*c, hp->host, static_cast<int>(port))) {
+  if (base::Error err = Handshake(*c, destination->host, destination->port)) {
     c->Close();
     return err;
   }
   return c;
 }
 
+base::Result<Socks5::Destination> Socks5::ParseDestination(std::string_view address) {
+  auto hp = SplitHostPort(address);
+  if (!hp.ok()) return hp.error();
+  long long port = 0;
+  if (!ParseInt(hp->port, port)) {
+    return base::Error("proxy: failed to parse port number: " + hp->port);
+  }
+  if (port < 1 || port > 0xffff) {
+    return base::Error("proxy: port number out of range: " + hp->port);
+  }
+  // A CONNECT request for a name of length 0 is malformed: refuse it before the proxy sees
+  // anything.
+  if (hp->host.empty()) {
+    return base::Error("proxy: empty destination host in " + std::string(address));
+  }
+  return Destination{hp->host, static_cast<int>(port)};
+}
+
 base::Error Socks5::Handshake(Conn& conn, std::string_view host, int port) {
-  const std::string& proxy = addr_;
-  std::string buf;
-  buf += static_cast<char>(kVersion5);
+  auto method = Greet(conn);
+  if (!method.ok()) return method.error();
+  if (method.value() == kAuthPassword) {
+    if (base::Error err = Authenticate(conn)) return err;
+  }
+  // Any other selected method needs nothing more from us.
+  if (base::Error err = RequestConnect(conn, host, port)) return err;
+  return ReadConnectReply(conn);
+}
+
+base::Error Socks5::Failed(std::string_view step, const base::Error& err) const {
+  return base::Error("proxy: failed to " + std::string(step) + " SOCKS5 proxy at " + addr_ + ": " +
+                     err.message());
+}
+
+base::Result<uint8_t> Socks5::Greet(Conn& conn) {
+  std::string greeting;
+  greeting += static_cast<char>(kVersion5);
   if (!user_.empty() && user_.size() <= 255 && password_.size() <= 255) {
-    buf += static_cast<char>(2);
-    buf += static_cast<char>(kAuthNone);
-    buf += static_cast<char>(kAuthPassword);
+    greeting += static_cast<char>(2);
+    greeting += static_cast<char>(kAuthNone);
+    greeting += static_cast<char>(kAuthPassword);
   } else {
-    buf += static_cast<char>(1);
-    buf += static_cast<char>(kAuthNone);
+    greeting += static_cast<char>(1);
+    greeting += static_cast<char>(kAuthNone);
   }
-  if (base::Error err = conn.WriteString(buf)) {
-    return base::Error("proxy: failed to write greeting to SOCKS5 proxy at " + proxy + ": " +
-                       err.message());
-  }
-  uint8_t reply[4];
+  if (base::Error err = conn.WriteString(greeting)) return Failed("write greeting to", err);
+  uint8_t reply[2];
   if (base::Error err = conn.ReadFull(reinterpret_cast<char*>(reply), 2)) {
-    return base::Error("proxy: failed to read greeting from SOCKS5 proxy at " + proxy + ": " +
-                       err.message());
+    return Failed("read greeting from", err);
   }
   if (reply[0] != kVersion5) {
-    return base::Error("proxy: SOCKS5 proxy at " + proxy + " has unexpected version " +
+    return base::Error("proxy: SOCKS5 proxy at " + addr_ + " has unexpected version " +
                        std::to_string(reply[0]));
   }
   if (reply[1] == kAuthUnavailable) {
-    return base::Error("proxy: SOCKS5 proxy at " + proxy + " requires authentication");
+    return base::Error("proxy: SOCKS5 proxy at " + addr_ + " requires authentication");
   }
-  if (reply[1] == kAuthPassword) {
-    // The lengths fit one byte: a longer name or password never offers this method, and a
-    // proxy that selects it anyway gets them cut to what the sub-negotiation can carry.
-    std::string_view user = std::string_view(user_).substr(0, 255);
-    std::string_view password = std::string_view(password_).substr(0, 255);
-    buf.clear();
-    buf += static_cast<char>(1);
-    buf += static_cast<char>(user.size());
-    buf += user;
-    buf += static_cast<char>(password.size());
-    buf += password;
-    if (base::Error err = conn.WriteString(buf)) {
-      return base::Error("proxy: failed to write authentication request to SOCKS5 proxy at " +
-                         proxy + ": " + err.message());
-    }
-    if (base::Error err = conn.ReadFull(reinterpret_cast<char*>(reply), 2)) {
-      return base::Error("proxy: failed to read authentication reply from SOCKS5 proxy at " +
-                         proxy + ": " + err.message());
-    }
-    if (reply[1] != 0) {
-      return base::Error("proxy: SOCKS5 proxy at " + proxy + " rejected username/password");
-    }
-  }
+  return reply[1];
+}
 
-  buf.clear();
-  buf += static_cast<char>(kVersion5);
-  buf += static_cast<char>(kConnect);
-  buf += static_cast<char>(0);
+base::Error Socks5::Authenticate(Conn& conn) {
+  // The lengths fit one byte: a longer name or password never offers this method, and a
+  // proxy that selects it anyway gets them cut to what the sub-negotiation can carry.
+  std::string_view user = std::string_view(user_).substr(0, 255);
+  std::string_view password = std::string_view(password_).substr(0, 255);
+  std::string request;
+  request += static_cast<char>(1);
+  request += static_cast<char>(user.size());
+  request += user;
+  request += static_cast<char>(password.size());
+  request += password;
+  if (base::Error err = conn.WriteString(request)) {
+    return Failed("write authentication request to", err);
+  }
+  uint8_t reply[2];
+  if (base::Error err = conn.ReadFull(reinterpret_cast<char*>(reply), 2)) {
+    return Failed("read authentication reply from", err);
+  }
+  if (reply[1] != 0) {
+    return base::Error("proxy: SOCKS5 proxy at " + addr_ + " rejected username/password");
+  }
+  return base::Error();
+}
+
+base::Error Socks5::RequestConnect(Conn& conn, std::string_view host, int port) {
+  std::string request;
+  request += static_cast<char>(kVersion5);
+  request += static_cast<char>(kConnect);
+  request += static_cast<char>(0);
   if (auto ip = ParseIp(host)) {
     if (ip->IsV4()) {
-      buf += static_cast<char>(kAtypIPv4);
-      buf.append(reinterpret_cast<const char*>(ip->bytes.data()) + 12, 4);
+      request += static_cast<char>(kAtypIPv4);
+      request.append(reinterpret_cast<const char*>(ip->bytes.data()) + 12, 4);
     } else {
-      buf += static_cast<char>(kAtypIPv6);
-      buf.append(reinterpret_cast<const char*>(ip->bytes.data()), 16);
+      request += static_cast<char>(kAtypIPv6);
+      request.append(reinterpret_cast<const char*>(ip->bytes.data()), 16);
     }
   } else {
     if (host.size() > 255) {
       return base::Error("proxy: destination hostname too long: " + std::string(host));
     }
-    buf += static_cast<char>(kAtypDomain);
-    buf += static_cast<char>(host.size());
-    buf += host;
+    request += static_cast<char>(kAtypDomain);
+    request += static_cast<char>(host.size());
+    request += host;
   }
-  buf += static_cast<char>(port >> 8);
-  buf += static_cast<char>(port & 0xff);
-  if (base::Error err = conn.WriteString(buf)) {
-    return base::Error("proxy: failed to write connect request to SOCKS5 proxy at " + proxy + ": " +
-                       err.message());
-  }
+  request += static_cast<char>(port >> 8);
+  request += static_cast<char>(port & 0xff);
+  if (base::Error err = conn.WriteString(request)) return Failed("write connect request to", err);
+  return base::Error();
+}
+
+base::Error Socks5::ReadConnectReply(Conn& conn) {
+  uint8_t reply[4];
   if (base::Error err = conn.ReadFull(reinterpret_cast<char*>(reply), 4)) {
-    return base::Error("proxy: failed to read connect reply from SOCKS5 proxy at " + proxy + ": " +
-                       err.message());
+    return Failed("read connect reply from", err);
   }
   std::string failure =
       reply[1] < std::size(kSocks5Errors) ? kSocks5Errors[reply[1]] : "unknown error";
   if (!failure.empty()) {
-    return base::Error("proxy: SOCKS5 proxy at " + proxy + " failed to connect: " + failure);
+    return base::Error("proxy: SOCKS5 proxy at " + addr_ + " failed to connect: " + failure);
   }
+  // The bound address that follows is read and dropped, so the stream is left at the first
+  // byte of the destination.
   size_t skip = 0;
   switch (reply[3]) {
     case kAtypIPv4:
@@ -188,26 +215,17 @@ base::Error Socks5::Handshake(Conn& conn, std::string_view host, int port) {
       break;
     case kAtypDomain: {
       char len = 0;
-      if (base::Error err = conn.ReadFull(&len, 1)) {
-        return base::Error("proxy: failed to read domain length from SOCKS5 proxy at " + proxy +
-                           ": " + err.message());
-      }
+      if (base::Error err = conn.ReadFull(&len, 1)) return Failed("read domain length from", err);
       skip = static_cast<uint8_t>(len);
       break;
     }
     default:
       return base::Error("proxy: got unknown address type " + std::to_string(reply[3]) +
-                         " from SOCKS5 proxy at " + proxy);
+                         " from SOCKS5 proxy at " + addr_);
   }
   char discard[256];
-  if (base::Error err = conn.ReadFull(discard, skip)) {
-    return base::Error("proxy: failed to read address from SOCKS5 proxy at " + proxy + ": " +
-                       err.message());
-  }
-  if (base::Error err = conn.ReadFull(discard, 2)) {
-    return base::Error("proxy: failed to read port from SOCKS5 proxy at " + proxy + ": " +
-                       err.message());
-  }
+  if (base::Error err = conn.ReadFull(discard, skip)) return Failed("read address from", err);
+  if (base::Error err = conn.ReadFull(discard, 2)) return Failed("read port from", err);
   return base::Error();
 }
 

@@ -9,6 +9,7 @@
 #include "net/proxy.h"
 #include "net/url.h"
 #include "support/loopback_server.h"
+#include "support/wait.h"
 
 namespace hv::net {
 namespace {
@@ -218,6 +219,38 @@ TEST(Socks5Test, RefusesBadRequestsBeforeConnecting) {
   }
   // The over-long name is refused after the greeting: no connect request was read.
   EXPECT_EQ(fake.Get(fake.connect), "");
+}
+
+// A CONNECT for a name of length 0 would be malformed: an empty destination host is refused
+// before a single byte reaches the proxy, and the connection to it is closed.
+TEST(Socks5Test, EmptyDestinationHostIsRefusedBeforeAnythingIsSent) {
+  for (const std::string destination : {":66", "[]:66"}) {
+    SCOPED_TRACE(destination);
+    std::mutex mu;
+    std::string received;
+    bool closed = false;
+    TestServer server([&](int fd) {
+      char buf[256];
+      std::string got;
+      for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, n);
+      std::lock_guard<std::mutex> lock(mu);
+      received = got;
+      closed = true;
+    });
+    Auth auth{"user", "secret"};
+    Socks5 socks("tcp", server.Address(), &auth, Direct());
+    auto conn = socks.Dial("tcp", destination);
+    ASSERT_FALSE(conn.ok());
+    EXPECT_EQ(conn.error().message(), "proxy: empty destination host in " + destination);
+    ASSERT_TRUE(test_support::WaitFor(
+        [&] {
+          std::lock_guard<std::mutex> lock(mu);
+          return closed;
+        },
+        test_support::kDefaultDeadline, "the proxy saw the connection closed"));
+    std::lock_guard<std::mutex> lock(mu);
+    EXPECT_EQ(received, "");
+  }
 }
 
 TEST(Socks5Test, ForwardDialFailureIsReturnedUnchanged) {

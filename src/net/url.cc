@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "base/text.h"
+
 namespace hv::net {
 namespace {
 
@@ -12,25 +14,6 @@ int HexVal(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-std::string GoQuote(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7f) {
-      static const char* kHex = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
 }
 
 // Hides the password of a URL that may not parse: "scheme://user:pass@host" -> user:xxxxx.
@@ -89,14 +72,14 @@ base::Result<std::string> Unescape(std::string_view s, bool host) {
     if (c == '%') {
       if (i + 2 >= s.size() || HexVal(s[i + 1]) < 0 || HexVal(s[i + 2]) < 0) {
         std::string_view bad = s.substr(i, 3);
-        return base::Error("invalid URL escape " + GoQuote(bad));
+        return base::Error("invalid URL escape " + base::Quote(bad));
       }
       out += static_cast<char>(HexVal(s[i + 1]) * 16 + HexVal(s[i + 2]));
       i += 2;
       continue;
     }
     if (host && !HostCharAllowed(c)) {
-      return base::Error("invalid character " + GoQuote(s.substr(i, 1)) + " in host name");
+      return base::Error("invalid character " + base::Quote(s.substr(i, 1)) + " in host name");
     }
     out += static_cast<char>(c);
   }
@@ -118,12 +101,12 @@ base::Result<std::string> ParseHost(std::string_view host) {
     if (i == std::string_view::npos) return base::Error("missing ']' in host");
     std::string_view colon_port = host.substr(i + 1);
     if (!ValidOptionalPort(colon_port)) {
-      return base::Error("invalid port " + GoQuote(colon_port) + " after host");
+      return base::Error("invalid port " + base::Quote(colon_port) + " after host");
     }
   } else if (size_t i = host.rfind(':'); i != std::string_view::npos) {
     std::string_view colon_port = host.substr(i);
     if (!ValidOptionalPort(colon_port)) {
-      return base::Error("invalid port " + GoQuote(colon_port) + " after host");
+      return base::Error("invalid port " + base::Quote(colon_port) + " after host");
     }
   }
   return Unescape(host, true);
@@ -244,7 +227,7 @@ base::Result<Url> ParseUrl(std::string_view raw) {
     if (shown != raw && reason.find('"') != std::string::npos) {
       reason = "invalid URL (details withheld: it carries a password)";
     }
-    return base::Error("parse " + GoQuote(shown) + ": " + reason);
+    return base::Error("parse " + base::Quote(shown) + ": " + reason);
   }
   return u;
 }
