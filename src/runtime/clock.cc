@@ -23,6 +23,11 @@ class RealClock final : public Clock {
 
 }  // namespace
 
+bool Clock::WaitUntil(internal::Waiter& waiter, TimePoint t) {
+  auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(t - Now());
+  return waiter.WaitUntil(internal::DeadlineAfter(left));
+}
+
 Clock& SystemClock() {
   static RealClock* clock = new RealClock();  // never destroyed: tasks may outlive main
   return *clock;
@@ -69,6 +74,21 @@ bool FakeClock::Sleep(std::chrono::nanoseconds d, const Signal* stop) {
     sleepers_changed_.notify_all();
   }
   return stopped;
+}
+
+bool FakeClock::WaitUntil(internal::Waiter& waiter, TimePoint t) {
+  Sleeper me{t, &waiter};
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    if (now_ >= t) return false;
+    sleepers_.push_back(&me);
+    sleepers_changed_.notify_all();
+  }
+  waiter.Wait();  // by whatever else the waiter waits on, or by Advance/Set reaching `t`
+  std::lock_guard<std::mutex> l(mu_);
+  sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &me));
+  sleepers_changed_.notify_all();
+  return now_ < t;
 }
 
 void FakeClock::Advance(std::chrono::nanoseconds d) {

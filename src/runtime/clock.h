@@ -31,6 +31,10 @@ class Clock {
     TimePoint now = Now();
     if (t > now) SleepFor(t - now);
   }
+  // Blocks until `waiter` is woken or this clock reads `t`; true when woken first. A Select
+  // Timeout measured on this clock waits here. This form maps `t` onto the steady clock, which
+  // serves every clock that moves with real time.
+  virtual bool WaitUntil(internal::Waiter& waiter, TimePoint t);
 };
 
 // The process's real clock.
@@ -45,6 +49,8 @@ class FakeClock : public Clock {
   TimePoint Now() const override;
   void SleepFor(std::chrono::nanoseconds d) override;
   bool WaitFor(const Signal& stop, std::chrono::nanoseconds d) override;
+  // Counts as a sleeper until woken or the clock has been moved to `t`.
+  bool WaitUntil(internal::Waiter& waiter, TimePoint t) override;
 
   // Moves the time forward by `d` and wakes every sleeper whose time has come.
   void Advance(std::chrono::nanoseconds d);

@@ -1,8 +1,11 @@
 #include "runtime/select.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
+
+#include "runtime/clock.h"
 
 namespace hv::runtime::internal {
 
@@ -21,6 +24,36 @@ void Shuffle(Vec& order, size_t n) {
     std::swap(order[i - 1], order[j]);
   }
 }
+
+// The deadline of a Timeout case, on the steady clock or on the case's own clock.
+class TimeoutDeadline {
+ public:
+  void Start(Clock* clock, std::chrono::nanoseconds d) {
+    clock_ = clock;
+    if (clock_ == nullptr) {
+      steady_ = DeadlineAfter(d);
+      return;
+    }
+    Clock::TimePoint now = clock_->Now();
+    auto step =
+        std::chrono::duration_cast<Clock::TimePoint::duration>(std::clamp(d, -kForever, kForever));
+    at_ = now + step;
+  }
+
+  bool Passed() const {
+    return clock_ == nullptr ? std::chrono::steady_clock::now() >= steady_ : clock_->Now() >= at_;
+  }
+
+  // Blocks until `waiter` is woken or the deadline passes; false when it passed first.
+  bool Wait(Waiter& waiter) {
+    return clock_ == nullptr ? waiter.WaitUntil(steady_) : clock_->WaitUntil(waiter, at_);
+  }
+
+ private:
+  Clock* clock_ = nullptr;
+  std::chrono::steady_clock::time_point steady_;
+  Clock::TimePoint at_;
+};
 
 }  // namespace
 
@@ -50,10 +83,8 @@ int SelectImpl(SelectCase* const* cases, size_t n) {
         break;
     }
   }
-  std::chrono::steady_clock::time_point deadline;
-  if (timeout_case >= 0) {
-    deadline = DeadlineAfter(cases[timeout_case]->timeout);
-  }
+  TimeoutDeadline deadline;
+  if (timeout_case >= 0) deadline.Start(cases[timeout_case]->clock, cases[timeout_case]->timeout);
 
   Waiter waiter;
   for (;;) {
@@ -68,7 +99,7 @@ int SelectImpl(SelectCase* const* cases, size_t n) {
       cases[default_case]->Run();
       return default_case;
     }
-    if (timeout_case >= 0 && std::chrono::steady_clock::now() >= deadline) {
+    if (timeout_case >= 0 && deadline.Passed()) {
       cases[timeout_case]->Run();
       return timeout_case;
     }
@@ -87,7 +118,7 @@ int SelectImpl(SelectCase* const* cases, size_t n) {
     bool timed_out = false;
     if (!ready) {
       if (timeout_case >= 0) {
-        timed_out = !waiter.WaitUntil(deadline);
+        timed_out = !deadline.Wait(waiter);
       } else {
         waiter.Wait();
       }

@@ -29,6 +29,8 @@
 
 namespace hv::runtime {
 
+class Clock;
+
 namespace internal {
 
 class SelectCase {
@@ -46,8 +48,9 @@ class SelectCase {
   // Runs the callback (after a successful Try, or for Default/Timeout).
   virtual void Run() = 0;
 
-  // Timeout only.
+  // Timeout only: how long, and the clock that measures it (null: the steady clock).
   std::chrono::nanoseconds timeout{0};
+  Clock* clock = nullptr;
 
  private:
   Kind kind_;
@@ -171,11 +174,21 @@ internal::PlainCase<F> Default(F fn = F()) {
   return internal::PlainCase<F>(internal::SelectCase::Kind::kDefault, std::move(fn));
 }
 
-// Runs when no other case became ready within `d` (real time).
+// Runs when no other case became ready within `d` (real time, on the steady clock).
 template <typename Rep, typename Period, typename F = NoAction>
 internal::PlainCase<F> Timeout(std::chrono::duration<Rep, Period> d, F fn = F()) {
   internal::PlainCase<F> c(internal::SelectCase::Kind::kTimeout, std::move(fn));
   c.timeout = internal::SaturatingNanos(d);
+  return c;
+}
+
+// Runs when no other case became ready before `clock` moved on by `d`; with a FakeClock the
+// time-out comes when the test advances the clock (the waiting Select counts as a sleeper).
+// Of several Timeout cases the shortest one counts, read from its own clock.
+template <typename Rep, typename Period, typename F = NoAction>
+internal::PlainCase<F> Timeout(Clock& clock, std::chrono::duration<Rep, Period> d, F fn = F()) {
+  internal::PlainCase<F> c = Timeout(d, std::move(fn));
+  c.clock = &clock;
   return c;
 }
 

@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "runtime/clock.h"
 
 namespace hv::runtime {
 namespace {
@@ -196,6 +199,70 @@ TEST(SelectTest, RacingSelectorsAndReceiversTakeEachValueOnce) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(count.load(), 2 * kPerChannel);
   EXPECT_EQ(sum.load(), 2L * kPerChannel * (kPerChannel + 1) / 2);
+}
+
+// A Select measured on a FakeClock, run on its own thread. Finish() waits (with a deadline that
+// fails the test) for it to return the position of the case that ran; a Select still blocked
+// then is released by closing its channel, so the test never hangs.
+class FakeClockSelect {
+ public:
+  FakeClockSelect(FakeClock& clock, std::chrono::nanoseconds timeout)
+      : clock_(clock), result_(std::async(std::launch::async, [this, timeout] {
+          return Select(RecvCase(in_), Timeout(clock_, timeout, [this] { timed_out_ = true; }));
+        })) {}
+  ~FakeClockSelect() {
+    in_.Close();
+    if (result_.valid()) result_.wait();
+  }
+
+  Chan<int>& in() { return in_; }
+  bool Returned() { return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+  int Finish() {
+    if (result_.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << "the Select did not return within 30 s";
+      return -1;
+    }
+    return result_.get();
+  }
+  bool timed_out() const { return timed_out_.load(); }
+
+ private:
+  FakeClock& clock_;
+  Chan<int> in_{1};
+  std::atomic<bool> timed_out_{false};
+  std::future<int> result_;
+};
+
+TEST(SelectFakeClockTest, TimeoutComesWhenTheClockIsAdvancedPastIt) {
+  FakeClock clock;
+  FakeClockSelect sel(clock, std::chrono::seconds(30));
+  clock.BlockUntilSleepers(1);
+  clock.Advance(std::chrono::seconds(29));  // short of the time-out: nothing wakes the Select
+  EXPECT_EQ(clock.Sleepers(), 1u);
+  EXPECT_FALSE(sel.Returned());
+  clock.Advance(std::chrono::seconds(1));
+  EXPECT_EQ(sel.Finish(), 1);
+  EXPECT_TRUE(sel.timed_out());
+  EXPECT_EQ(clock.Sleepers(), 0u);
+}
+
+TEST(SelectFakeClockTest, ReadyCaseWinsWhileTheClockStandsStill) {
+  FakeClock clock;
+  FakeClockSelect sel(clock, std::chrono::seconds(30));
+  clock.BlockUntilSleepers(1);
+  ASSERT_TRUE(sel.in().Send(5));
+  EXPECT_EQ(sel.Finish(), 0);
+  EXPECT_FALSE(sel.timed_out());
+  EXPECT_EQ(clock.Sleepers(), 0u);
+
+  // A time-out of zero (or one already reached) runs at once; a ready case still wins.
+  EXPECT_EQ(Select(Timeout(clock, std::chrono::seconds(0))), 0);
+  Chan<int> a(1);
+  a.Send(1);
+  EXPECT_EQ(Select(Timeout(clock, std::chrono::seconds(0)), RecvCase(a)), 1);
+  Signal stop;
+  stop.Close();
+  EXPECT_EQ(Select(RecvCase(stop), Timeout(clock, std::chrono::hours::max())), 0);  // no overflow
 }
 
 }  // namespace
