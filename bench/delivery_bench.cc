@@ -1,0 +1,171 @@
+// Micro-benchmarks of the upload path: BuildSeries and the JSON encoding of one minute of
+// 100 000 series with 60 points each, the gzip compression of that JSON (zlib at several
+// levels; libdeflate when installed), and FilterTop over 100 000 series of which 90 000 are
+// query-family names.
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#ifdef HV_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
+#include "delivery/ranking.h"
+#include "delivery/series_builder.h"
+#include "telemetry/observation_matrix.h"
+
+namespace hv::delivery {
+namespace {
+
+constexpr uint32_t kMinute = 1'700'000'040;  // a whole minute
+constexpr size_t kPoints = 60;
+
+// `n` series of 60 one-second points named by `name(i)`, spread over 10 hosts; values look
+// like rates (fractions, whole numbers, large numbers).
+template <typename NameOf>
+telemetry::ObservationMatrix MakeMatrix(size_t n, NameOf name) {
+  telemetry::ObservationMatrix m;
+  std::vector<telemetry::DataPoint> points(kPoints);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t s = 0; s < kPoints; ++s) {
+      const double v = (i % 3 == 0)   ? static_cast<double>(1 + (i + s) % 50)
+                       : (i % 3 == 1) ? 0.125 * static_cast<double>(1 + (i * 7 + s) % 1000)
+                                      : 1234.5678 + static_cast<double>(i + s);
+      points[s] = {v, telemetry::Ts(kMinute + static_cast<uint32_t>(s))};
+    }
+    const std::string key = name(i);
+    m.AddPoints({1000 + i % 10, key}, 'g', points);
+  }
+  return m;
+}
+
+const telemetry::ObservationMatrix& MinuteOfPlainSeries() {
+  static const telemetry::ObservationMatrix* m =
+      new telemetry::ObservationMatrix(MakeMatrix(100'000, [](size_t i) {
+        return "app.service" + std::to_string(i % 97) + ".requests." + std::to_string(i);
+      }));
+  return *m;
+}
+
+const std::string& MinuteJson() {
+  static const std::string* json =
+      new std::string(records::EncodeJson(BuildSeries(MinuteOfPlainSeries())).value());
+  return *json;
+}
+
+void BM_BuildSeries(benchmark::State& state) {
+  const telemetry::ObservationMatrix& m = MinuteOfPlainSeries();
+  for (auto _ : state) {
+    Batch b = BuildSeries(m);
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 100'000 * kPoints);
+}
+BENCHMARK(BM_BuildSeries)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeJson(benchmark::State& state) {
+  const Batch batch = BuildSeries(MinuteOfPlainSeries());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    base::Result<std::string> json = records::EncodeJson(batch);
+    bytes = json->size();
+    benchmark::DoNotOptimize(json->data());
+  }
+  state.SetItemsProcessed(state.iterations() * 100'000 * kPoints);
+  state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodeJson)->Unit(benchmark::kMillisecond);
+
+// What the dispatcher and the sender do per snapshot before compression.
+void BM_BuildSeriesAndEncodeJson(benchmark::State& state) {
+  const telemetry::ObservationMatrix& m = MinuteOfPlainSeries();
+  for (auto _ : state) {
+    base::Result<std::string> json = records::EncodeJson(BuildSeries(m));
+    benchmark::DoNotOptimize(json->data());
+  }
+  state.SetItemsProcessed(state.iterations() * 100'000 * kPoints);
+}
+BENCHMARK(BM_BuildSeriesAndEncodeJson)->Unit(benchmark::kMillisecond);
+
+// zlib, one gzip member, at the level given (-1: the default, 6).
+void BM_GzipZlib(benchmark::State& state) {
+  const std::string& json = MinuteJson();
+  const int level = static_cast<int>(state.range(0));
+  std::string out;
+  for (auto _ : state) {
+    z_stream zs{};
+    deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    out.resize(deflateBound(&zs, json.size()));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(json.data()));
+    zs.avail_in = static_cast<uInt>(json.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(json.size()));
+  state.counters["bytes_in"] = static_cast<double>(json.size());
+  state.counters["bytes_out"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_GzipZlib)->Arg(-1)->Arg(1)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond);
+
+#ifdef HV_HAVE_LIBDEFLATE
+void BM_GzipLibdeflate(benchmark::State& state) {
+  const std::string& json = MinuteJson();
+  libdeflate_compressor* c = libdeflate_alloc_compressor(static_cast<int>(state.range(0)));
+  std::string out(libdeflate_gzip_compress_bound(c, json.size()), '\0');
+  size_t n = 0;
+  for (auto _ : state) {
+    n = libdeflate_gzip_compress(c, json.data(), json.size(), out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  libdeflate_free_compressor(c);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(json.size()));
+  state.counters["bytes_in"] = static_cast<double>(json.size());
+  state.counters["bytes_out"] = static_cast<double>(n);
+}
+BENCHMARK(BM_GzipLibdeflate)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
+#endif
+
+// `n` series of which nine in ten are query-family names (queries with three dimensions,
+// tagged queries, process-list callers) and the rest plain.
+telemetry::ObservationMatrix QuerySnapshot(size_t n) {
+  return MakeMatrix(n, [](size_t i) -> std::string {
+    const std::string id = std::to_string(i / 3);
+    static const char* const kDims[] = {"tput", "latency", "rows.affected"};
+    switch (i % 10) {
+      case 0:
+        return "app.plain." + std::to_string(i);
+      case 1:
+      case 2:
+        return "host.queries.tagged.t" + id + ".u" + std::to_string(i % 7) + "." + kDims[i % 2];
+      case 3:
+        return "mysql.processlist.callers.c" + id + ".count";
+      default:
+        return "host.queries.select.q" + id + "." + kDims[i % 3];
+    }
+  });
+}
+
+void BM_FilterTop(benchmark::State& state) {
+  const telemetry::ObservationMatrix m = QuerySnapshot(static_cast<size_t>(state.range(0)));
+  size_t kept = 0;
+  for (auto _ : state) {
+    std::vector<telemetry::ObservationKey> keys = FilterTop(m, QueryFilterTree(), 100);
+    kept = keys.size();
+    benchmark::DoNotOptimize(keys.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["kept"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_FilterTop)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace hv::delivery
+
+BENCHMARK_MAIN();
