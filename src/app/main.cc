@@ -1,0 +1,16 @@
+// hv-aggregator: Halvory's metrics collector and API gateway agent.
+
+#include <signal.h>
+
+#include "app/options.h"
+#include "app/wiring.h"
+#include "config/config.h"
+
+int main() {
+  // A peer that goes away must not end the process; writes to it fail with an error instead.
+  signal(SIGPIPE, SIG_IGN);
+  static hv::config::Config config;
+  static hv::app::Settings settings;
+  const hv::app::Startup startup = hv::app::ConfigInit(config, settings);
+  hv::app::RunAgent(config, settings, startup);
+}

@@ -1,0 +1,135 @@
+#include "app/options.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+
+namespace hv::app {
+namespace {
+
+config::Process QuietProcess(std::ostream* out) {
+  config::Process p;
+  p.args = [] { return std::vector<std::string>{}; };
+  p.environment = [] { return std::vector<std::string>{}; };
+  p.out = out;
+  p.exit = [](int status) { FAIL() << "exit " << status; };
+  return p;
+}
+
+TEST(OptionTableTest, RegistersEveryOptionInOrder) {
+  EXPECT_THAT(RegisteredOptionNames(),
+              testing::ElementsAre(
+                  "build-version", "robust-rate", "robust-timeout", "aggr-uri", "aggr-bin-uri",
+                  "aggr-unix-bin-uri", "host-id", "proxy-uri", "api-uri", "override-os-certs",
+                  "api-token", "backlog", "license", "log-dir", "save-file", "log-type",
+                  "log-level", "log-max-size", "log-max-backups", "profiling", "fetch-config",
+                  "lock-dir", "pid-dir", "max-query-metrics", "compress-metrics",
+                  "compression-level", "dump-bucket", "dump-key", "dump-secret", "dump-endpoint",
+                  "enable-rw-timeouts", "audit-cancelled-conns", "help-secret"));
+  EXPECT_THAT(HiddenOptionNames(),
+              testing::ElementsAre("build-version", "robust-rate", "robust-timeout", "license",
+                                   "help-secret", "fetch-config", "profiling", "pid-dir",
+                                   "max-query-metrics", "aggr-unix-bin-uri", "dump-bucket",
+                                   "dump-key", "dump-secret", "dump-endpoint", "override-os-certs",
+                                   "enable-rw-timeouts", "audit-cancelled-conns"));
+  EXPECT_THAT(SensitiveOptionNames(), testing::ElementsAre("api-token", "dump-secret"));
+}
+
+TEST(OptionTableTest, DefaultsPrintBackInTheirTextForms) {
+  std::ostringstream out;
+  config::Config cfg(QuietProcess(&out));
+  Settings s;
+  DefineOptions(cfg, s);
+  const config::CurrentOptions cur = cfg.CurrentConfig();
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"config-file", "/etc/halvory/hv-aggregator.conf,/etc/halvory/global.conf"},
+      {"robust-rate", "1"},
+      {"robust-timeout", "5s"},
+      {"aggr-uri", "127.0.0.1:8032"},
+      {"aggr-bin-uri", "127.0.0.1:8034"},
+      {"aggr-unix-bin-uri", ""},
+      {"host-id", "0"},
+      {"api-uri", "https://api.halvory.com/api"},
+      {"backlog", "5"},
+      {"log-dir", "/var/log/halvory/"},
+      {"save-file", "/var/lib/halvory/aggregator.dat"},
+      {"log-type", "file"},
+      {"log-level", "4"},
+      {"log-max-size", "50"},
+      {"log-max-backups", "5"},
+      {"fetch-config", "true"},
+      {"lock-dir", "/var/lock/halvory"},
+      {"pid-dir", "/var/run"},
+      {"max-query-metrics", "-1"},
+      {"compress-metrics", "true"},
+      {"compression-level", "-1"},
+      {"dump-endpoint", "https://s3.amazonaws.com"},
+      {"help-secret", "false"},
+  };
+  for (const auto& [name, value] : want) {
+    ASSERT_TRUE(cur.contains(name)) << name;
+    EXPECT_EQ(cur.at(name).value, value) << name;
+  }
+  EXPECT_EQ(cur.size(), RegisteredOptionNames().size() + 4);
+  EXPECT_TRUE(cur.at("api-token").sensitive);
+  EXPECT_TRUE(cur.at("dump-secret").sensitive);
+  EXPECT_FALSE(cur.at("dump-key").sensitive);
+}
+
+TEST(OptionTableTest, UsageHidesTheHiddenOptionsAndMasksSecrets) {
+  std::ostringstream out;
+  config::Config cfg(QuietProcess(&out));
+  Settings s;
+  DefineOptions(cfg, s);
+  ASSERT_FALSE(cfg.Parse({"-api-token=tok-123", "-dump-secret=shh"}));
+  cfg.Usage(false);
+  const std::string plain = out.str();
+  EXPECT_THAT(plain, testing::StartsWith("hv-aggregator is Halvory's metrics collector"));
+  EXPECT_THAT(plain, testing::HasSubstr("  -log-level=\"4\"              Logging level (DISABLED, "
+                                        "FATAL, ... DEBUG)\n"));
+  EXPECT_THAT(plain, testing::Not(testing::HasSubstr("-help-secret")));
+  EXPECT_THAT(plain, testing::Not(testing::HasSubstr("-dump-endpoint")));
+  out.str("");
+  cfg.Usage(true);
+  const std::string all = out.str();
+  EXPECT_THAT(all, testing::HasSubstr("-help-secret"));
+  EXPECT_THAT(all, testing::HasSubstr("-dump-endpoint=\"https://s3.amazonaws.com\""));
+  EXPECT_THAT(all, testing::Not(testing::HasSubstr("tok-123")));
+  EXPECT_THAT(all, testing::Not(testing::HasSubstr("shh")));
+}
+
+TEST(BuildLineTest, EndsWithTheSourceRevision) {
+  const std::string line(BuildLine());
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex(R"(# Built \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d with \S.* at [0-9a-f]{40})")))
+      << line;
+}
+
+TEST(LicenseTextTest, StartsWithTheTermsAndCarriesTheLibraryNotices) {
+  const std::string text(LicenseText());
+  EXPECT_THAT(text, testing::StartsWith("hv-aggregator: Halvory's metrics collector"));
+  EXPECT_GT(text.size(), 20000u);
+  for (const char* pkg : {"libssl3", "zlib1g", "libc6", "libstdc++6"}) {
+    EXPECT_THAT(text, testing::HasSubstr(std::string("(Debian package ") + pkg + ")")) << pkg;
+  }
+}
+
+TEST(JoinPathTest, JoinsWithOneSlash) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"/var/log/halvory/", "hv-aggregator.log", "/var/log/halvory/hv-aggregator.log"},
+      {"/var/log/halvory", "hv-aggregator.log", "/var/log/halvory/hv-aggregator.log"},
+      {"logs//", "a.log", "logs/a.log"},
+      {"/", "a.log", "/a.log"},
+      {"", "a.log", "a.log"},
+  };
+  for (const auto& [dir, name, want] : cases) EXPECT_EQ(JoinPath(dir, name), want) << dir;
+}
+
+}  // namespace
+}  // namespace hv::app

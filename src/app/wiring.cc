@@ -1,0 +1,363 @@
+#include "app/wiring.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "agent/checkin.h"
+#include "agent/events.h"
+#include "agent/locking.h"
+#include "agent/supervision.h"
+#include "agent/task_state.h"
+#include "agent/termination.h"
+#include "api/client.h"
+#include "app/accumulate.h"
+#include "app/tick_source.h"
+#include "base/text.h"
+#include "config/flag_set.h"
+#include "delivery/dispatcher.h"
+#include "ingest/listener.h"
+#include "log/log.h"
+#include "runtime/chan.h"
+#include "runtime/polytick.h"
+#include "runtime/robustly.h"
+#include "runtime/signal.h"
+#include "runtime/task.h"
+
+namespace hv::app {
+
+namespace {
+
+using std::chrono::seconds;
+
+// The receive buffer of every listener (the kernel caps it at net.core.rmem_max unless the
+// process may exceed that limit).
+constexpr int kListenerReadBuffer = 32 << 20;
+constexpr auto kDispatcherTimeout = seconds(180);
+constexpr auto kSenderTimeout = seconds(180);
+constexpr auto kAccumulateTimeout = seconds(10);
+constexpr auto kShutdownGrace = std::chrono::milliseconds(300);
+
+// Ends a task's check-in state on every way out of its wrapper, a task fault included.
+class StateGuard {
+ public:
+  explicit StateGuard(std::shared_ptr<agent::checkin::State> state) : state_(std::move(state)) {}
+  ~StateGuard() {
+    try {
+      state_->Exit();
+    } catch (...) {
+      // Already exited: nothing more to report.
+    }
+  }
+  agent::checkin::State& operator*() { return *state_; }
+
+ private:
+  std::shared_ptr<agent::checkin::State> state_;
+};
+
+// A check-in state that forwards to the handle of the current run of a task body, for a task
+// whose worker object outlives the runs (the dispatcher).
+class CurrentState : public agent::checkin::State {
+ public:
+  void Use(std::shared_ptr<agent::checkin::State> s) {
+    std::lock_guard<std::mutex> l(mu_);
+    current_ = std::move(s);
+  }
+  void CondOk(bool ok) override { Get_()->CondOk(ok); }
+  void Error(std::string_view text) override { Get_()->Error(text); }
+  void Exit() override { Get_()->Exit(); }
+  std::string Get() override { return Get_()->Get(); }
+  void Ok() override { Get_()->Ok(); }
+  void Unfinished(std::string_view text) override { Get_()->Unfinished(text); }
+  void Warn(std::string_view text) override { Get_()->Warn(text); }
+
+ private:
+  std::shared_ptr<agent::checkin::State> Get_() {
+    std::lock_guard<std::mutex> l(mu_);
+    return current_;
+  }
+  std::mutex mu_;
+  std::shared_ptr<agent::checkin::State> current_;  // guarded by mu_
+};
+
+// One listener with its receive task's completion signal.
+struct Endpoint {
+  const char* loop;         // the receive loop's name, also its check-in state
+  const char* exited_name;  // the completion signal's name
+  bool binary;
+  std::unique_ptr<ingest::Server> server;
+  runtime::Signal exited;
+};
+
+// Everything the tasks and the shutdown routine share. Made once and never destroyed: the
+// process ends without tearing it down.
+struct Pipeline {
+  const Settings* settings = nullptr;
+  std::shared_ptr<api::Client> client;
+  runtime::RunOptions run_options;
+  std::unique_ptr<runtime::polytick::Ticker> one_sec;
+
+  Endpoint as{"ReceiveMessages", "asExited", false, nullptr, {}};
+  Endpoint as_gob{"ReceiveGobMessages", "asGobExited", true, nullptr, {}};
+  Endpoint as_unix_gob{"ReceiveUnixGobMessages", "asUnixGobExited", true, nullptr, {}};
+
+  std::unique_ptr<ingest::BatchQueue> incoming;
+  std::unique_ptr<OutboundChan> outbound;
+  std::unique_ptr<delivery::BatchChan> dispatch;
+  std::unique_ptr<delivery::BatchChan> retries;
+  std::unique_ptr<agent::events::EventChan> events;
+  std::unique_ptr<SendTickChan> send_tick;
+  runtime::Signal send_random_ticks_exited;
+  runtime::Signal close_dispatch;
+  runtime::Signal sender_exited;
+  std::unique_ptr<delivery::Dispatcher> dispatcher;
+  CurrentState dispatcher_state;
+
+  Endpoint* endpoints[3] = {&as, &as_gob, &as_unix_gob};
+};
+
+// Starts `wrapper` as the named task under the robust runner.
+void StartRobust(const Pipeline& p, std::string name, std::function<void()> wrapper) {
+  runtime::StartTask(std::move(name), [opts = p.run_options, wrapper = std::move(wrapper)] {
+    runtime::Run(wrapper, opts);
+  }).detach();
+}
+
+void ReportConfig(config::Config& config, const Pipeline& p) {
+  records::ConfigData data;
+  for (auto& [name, current] : config.CurrentConfig()) {
+    records::ConfigElem elem;
+    // The secret settings never leave the host: the report says only whether one is set.
+    elem.Value = current.sensitive && !current.value.empty() ? std::string(config::kSensitiveMask)
+                                                             : current.value;
+    elem.Sensitive = current.sensitive;
+    data.Elems.emplace(name, std::move(elem));
+  }
+  api::ApiResult r = p.client->Agents().ReportConfig(p.settings->host_id, config.name, data);
+  if (r.error) log::Warnf("can't report config to API: %s", r.error.message());
+}
+
+// Creates the listeners in the order text, binary, Unix-socket.
+void CreateListeners(Pipeline& p) {
+  const Settings& s = *p.settings;
+  auto udp = [](Endpoint& ep, const std::string& uri) {
+    base::Result<std::unique_ptr<ingest::Server>> server = ingest::NewServer("udp", uri);
+    if (!server.ok()) log::Fatal(server.error().message());
+    ep.server = std::move(server.value());
+    ep.server->SetReadBufferSize(kListenerReadBuffer);
+  };
+  // The text listener gets the large buffer too: with the system default a burst of datagrams
+  // is lost while the receive task waits for the processor.
+  if (!s.aggr_uri.empty()) udp(p.as, s.aggr_uri);
+  if (!s.aggr_bin_uri.empty()) udp(p.as_gob, s.aggr_bin_uri);
+  if (!s.aggr_unix_bin_uri.empty()) {
+    const std::string& path = s.aggr_unix_bin_uri;
+    if (path.size() < 4 || path.front() != '/' || !path.ends_with(".gob")) {
+      log::Fatalln("binary UDS uri must start with / and end in .gob:", path);
+    }
+    base::Result<std::unique_ptr<ingest::Server>> server = ingest::NewServer("unix", path);
+    if (server.ok()) {
+      p.as_unix_gob.server = std::move(server.value());
+      p.as_unix_gob.server->SetReadBufferSize(kListenerReadBuffer);
+    } else {
+      log::Warnln(server.error().message());
+    }
+  }
+  if (!p.as.server && !p.as_gob.server && !p.as_unix_gob.server) log::Fatal("no listening URIs");
+}
+
+// The upload operation of the sender.
+std::function<api::ApiResult(const delivery::Batch&)> ChooseSendFunc(const Pipeline& p) {
+  std::shared_ptr<api::Client> client = p.client;
+  if (p.settings->compress_metrics) {
+    log::Println("Using compression on API metric payloads.");
+    return [client](const delivery::Batch& b) { return client->Metrics().AddSeriesCompressed(b); };
+  }
+  log::Println("Sending metrics to the API without compression.");
+  return [client](const delivery::Batch& b) { return client->Metrics().AddSeries(b); };
+}
+
+void StartTasks(Pipeline& p) {
+  const Settings& s = *p.settings;
+  runtime::polytick::Ticker& ticker = *p.one_sec;
+
+  // Row 2: the check-in loop.
+  StartRobust(p, "SendLoop", [&ticker, host = s.host_id] {
+    std::shared_ptr<runtime::polytick::Subscriber> sub = ticker.Subscribe("SendLoop");
+    agent::checkin::SendLoop(host, sub->C());
+    sub->Unsubscribe();
+  });
+
+  // Row 3: the event task.
+  p.events = std::make_unique<agent::events::EventChan>(agent::events::kEventsQueueCapacity);
+  StartRobust(p, "sendEvents",
+              [&p, &ticker] { agent::events::RunEventTask(*p.client, *p.events, ticker); });
+
+  // Row 4: the tick source.
+  p.send_tick = std::make_unique<SendTickChan>(kSendTickCapacity);
+  StartRobust(p, "sendRandomTicks", [&p, &ticker, host = s.host_id] {
+    std::shared_ptr<runtime::polytick::Subscriber> sub = ticker.Subscribe("sendRandomTicks");
+    SendRandomTicks(host, 60, sub->C(), *p.send_tick);
+    p.send_random_ticks_exited.Close();
+    sub->Unsubscribe();
+  });
+
+  // Row 5: the dispatcher. Its backlog outlives a restart of the task body.
+  delivery::DispatcherOptions dopts;
+  dopts.backlog = s.backlog;
+  dopts.series.max_query_metrics = s.max_query_metrics;
+  // ARCHIVE: dopts.archive is set here once the archive call is wired.
+  p.dispatcher = std::make_unique<delivery::Dispatcher>(
+      delivery::DispatcherQueues{*p.send_tick, *p.outbound, *p.dispatch, *p.retries,
+                                 p.close_dispatch},
+      p.dispatcher_state, std::move(dopts));
+  StartRobust(p, "dispatcher", [&p, &ticker] {
+    std::shared_ptr<agent::checkin::State> state =
+        agent::checkin::StartWithTimeout("dispatcher", kDispatcherTimeout);
+    p.dispatcher_state.Use(state);
+    StateGuard guard(state);
+    std::shared_ptr<runtime::polytick::Subscriber> sub = ticker.DrySubscribe("dispatcher");
+    p.dispatcher->Run();
+    sub->Unsubscribe();
+  });
+
+  // Row 6: the sender.
+  // SENDER: started here once the delivery module provides it; until then the dispatch queue
+  // is drained by nobody and the shutdown routine finds the sender gone.
+  p.sender_exited.Close();
+  (void)ChooseSendFunc;
+
+  // Rows 7-9: the receive tasks, one per listener.
+  for (Endpoint* ep : p.endpoints) {
+    if (!ep->server) continue;
+    StartRobust(p, ep->loop, [&p, ep] {
+      StateGuard guard(agent::checkin::Start(ep->loop));
+      log::LineWriter* writer = &log::CurrentLineWriter();
+      if (ep->binary) {
+        ep->server->ReceiveGobMessages(*p.incoming, writer);
+      } else {
+        ep->server->ReceiveMessages(*p.incoming, writer);
+      }
+      ep->exited.Close();
+    });
+  }
+
+  // Row 10: the accumulate loop.
+  StartRobust(p, "accumulate", [&p, &ticker] {
+    StateGuard guard(agent::checkin::StartWithTimeout("accumulate", kAccumulateTimeout));
+    std::shared_ptr<runtime::polytick::Subscriber> sub = ticker.Subscribe("accumulate");
+    AccumulateOptions opts;
+    opts.host = p.settings->host_id;
+    opts.save_file = p.settings->save_file;
+    Accumulate(sub->C(), *p.incoming, *p.outbound, *guard, opts);
+    p.outbound->Close();
+    p.send_random_ticks_exited.Wait();
+    p.send_tick->Close();
+    sub->Unsubscribe();
+  });
+}
+
+// The ticker's text form in the cleanup state: the subscriptions still holding it.
+std::string DescribeTicker(runtime::polytick::Ticker& ticker) {
+  std::string out = "ticker[";
+  bool first = true;
+  for (const auto& [name, dropped] : ticker.DroppedDetails()) {
+    if (name == "ticker" || !ticker.IsSubscribed(name)) continue;
+    if (!first) out += ' ';
+    out += name;
+    first = false;
+  }
+  return out + "]";
+}
+
+// The shutdown routine: takes the pipeline down from the listeners to the ticker.
+bool Shutdown(Pipeline& p, agent::CleanupState& state) {
+  std::this_thread::sleep_for(kShutdownGrace);
+  for (Endpoint* ep : p.endpoints) {
+    if (!ep->server) continue;
+    runtime::StartTask("close" + std::string(ep->exited_name), [ep] {
+      ep->server->Close().Ignore();
+    }).detach();
+  }
+  for (Endpoint* ep : p.endpoints) {
+    if (!ep->server) continue;
+    state.Set(ep->exited_name);
+    ep->exited.Wait();
+  }
+  p.incoming->Close();
+  p.close_dispatch.Close();
+  state.Set("senderExited");
+  p.sender_exited.Wait();
+  runtime::polytick::Ticker* ticker = p.one_sec.get();
+  state.SetDescribed([ticker] { return DescribeTicker(*ticker); });
+  ticker->Stop();
+  ticker->FinishCh().Wait();
+  return true;
+}
+
+}  // namespace
+
+size_t RetriesCapacity(int64_t backlog) { return delivery::RetriesCapacity(backlog); }
+
+void RunAgent(config::Config& config, const Settings& s, const Startup& startup) {
+  auto* p = new Pipeline();
+  p->settings = &s;
+  p->client = startup.api_client;
+
+  // The process lock, unless a supervising agent runs this process.
+  if (!agent::IsSupervisorChild()) {
+    if (agent::LockProcess(s.lock_dir, base::Sprintf("%s_%d", config.name, s.host_id))) {
+      std::fputs("another instance appears to be running\n", stderr);
+      std::fflush(stderr);
+      std::exit(1);
+    }
+  }
+
+  p->run_options.rate_limit = s.robust_rate;
+  p->run_options.timeout = s.robust_timeout;
+  p->run_options.print_stack = true;
+  p->run_options.retry_delay = std::chrono::nanoseconds::zero();
+
+  log::Printf("%s version %s starting on %s and %s, sending to %s\n", config.name,
+              config.version.String(), s.aggr_uri, s.aggr_bin_uri, s.api_uri);
+
+  p->one_sec = runtime::polytick::New(seconds(1), seconds(1));
+
+  if (s.fetch_config) ReportConfig(config, *p);
+
+  // PROFILING: the profiling task (only with --profiling) is started here once the profile
+  // module provides its loop.
+
+  // Check-in set-up, one check-in and the startup event, before any listener exists.
+  agent::checkin::Setup(config.name, config.version.String(), BuildLine(), p->client);
+  agent::checkin::Send(s.host_id);
+  agent::checkin::SendStartupEvent(*p->client, s.host_id, config.name, config.version.String());
+
+  CreateListeners(*p);
+
+  p->incoming = std::make_unique<ingest::BatchQueue>(ingest::kIncomingCapacity);
+  p->outbound = std::make_unique<OutboundChan>(kOutboundCapacity);
+  p->dispatch = std::make_unique<delivery::BatchChan>(delivery::kDispatchCapacity);
+  p->retries = std::make_unique<delivery::BatchChan>(RetriesCapacity(s.backlog));
+
+  StartTasks(*p);
+
+  std::shared_ptr<api::Client> client = p->client;
+  agent::HandleStandardSignals(
+      [client, host = s.host_id](const std::string& message) {
+        agent::checkin::SendShutdownEvent(*client, host, message);
+      },
+      config.name, config.version.String(),
+      [p](int, agent::CleanupState& state) { return Shutdown(*p, state); });
+}
+
+}  // namespace hv::app
