@@ -6,8 +6,10 @@
 
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,12 +34,12 @@ class Env {
 // The environment of this process.
 Env& SystemEnv();
 
-// An environment held in memory, empty at first. Safe to read from several threads while a
-// test changes it.
-class FakeEnv : public Env {
+// An environment held in memory, empty at first: a snapshot of some variables, or a test's
+// environment. Safe to read from several threads while it is changed.
+class MemoryEnv : public Env {
  public:
-  FakeEnv() = default;
-  FakeEnv(std::initializer_list<std::pair<const std::string, std::string>> vars) : vars_(vars) {}
+  MemoryEnv() = default;
+  MemoryEnv(std::initializer_list<std::pair<const std::string, std::string>> vars) : vars_(vars) {}
 
   void Set(std::string_view name, std::string_view value);
   void Unset(std::string_view name);
@@ -49,5 +51,15 @@ class FakeEnv : public Env {
   mutable std::mutex mu_;
   std::map<std::string, std::string, std::less<>> vars_;
 };
+
+// The environment a test hands to the code under test.
+class FakeEnv : public MemoryEnv {
+ public:
+  using MemoryEnv::MemoryEnv;
+};
+
+// A MemoryEnv holding the variables `names` as `env` has them now.
+std::shared_ptr<const MemoryEnv> SnapshotEnv(const Env& env,
+                                             std::span<const std::string_view> names);
 
 }  // namespace hv::base

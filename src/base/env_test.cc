@@ -24,6 +24,15 @@ TEST(BaseEnvTest, FakeEnvTellsUnsetFromEmpty) {
   EXPECT_EQ(env.Entries(), (std::vector<std::string>{"A=x=y", "HTTP_PROXY=http://q:8080"}));
 }
 
+TEST(BaseEnvTest, SnapshotKeepsTheNamedVariablesAsTheyWere) {
+  FakeEnv env{{"A", "1"}, {"B", ""}, {"C", "3"}};
+  const std::string_view names[] = {"A", "B", "D"};
+  std::shared_ptr<const MemoryEnv> copy = SnapshotEnv(env, names);
+  env.Set("A", "changed");
+  env.Set("D", "late");
+  EXPECT_EQ(copy->Entries(), (std::vector<std::string>{"A=1", "B="}));
+}
+
 TEST(BaseEnvTest, SystemEnvReadsTheProcessEnvironment) {
   const char* name = "HV_BASE_ENV_TEST_VARIABLE";
   ASSERT_EQ(::unsetenv(name), 0);
