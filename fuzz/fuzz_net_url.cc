@@ -77,9 +77,16 @@ void NoSecret(const char* where, const std::string& text) {
 }
 
 // The environment the proxy rules read, fed per input.
-std::map<std::string, std::string, std::less<>>& Env() {
-  static std::map<std::string, std::string, std::less<>> env;
+hv::base::FakeEnv& Env() {
+  static hv::base::FakeEnv env;
   return env;
+}
+
+// Empties the fuzz environment.
+void ClearEnv() {
+  for (const char* name : {"HTTPS_PROXY", "ALL_PROXY", "SOCKS_SERVER", "NO_PROXY"}) {
+    Env().Unset(name);
+  }
 }
 
 // Every way a proxy URL carrying the password is read must keep the password out of texts.
@@ -94,18 +101,18 @@ void CheckProxyUrl(const std::string& raw, bool env_only) {
       auto dialer = hv::net::FromURL(&url.value(), std::make_shared<MemDialer>());
       if (!dialer.ok()) NoSecret("FromURL error", dialer.error().message());
     }
-    if (hv::base::Error err = hv::net::NetSetup(raw, false)) {
+    if (hv::base::Error err = hv::net::NetSetup(raw, false, Env())) {
       NoSecret("NetSetup error", err.message());
     }
   }
 
-  Env().clear();
-  Env()["HTTPS_PROXY"] = raw;
+  ClearEnv();
+  Env().Set("HTTPS_PROXY", raw);
   auto request = hv::net::ParseUrl("https://api.example.test/v1/x");
-  auto proxy = hv::net::HttpProxyFromEnvironment(request.value());
+  auto proxy = hv::net::HttpProxyFromEnvironment(request.value(), Env());
   if (!proxy.ok()) NoSecret("HttpProxyFromEnvironment error", proxy.error().message());
-  Env()["ALL_PROXY"] = raw;
-  (void)hv::net::FromEnvironmentVar("ALL_PROXY");
+  Env().Set("ALL_PROXY", raw);
+  (void)hv::net::FromEnvironmentVar("ALL_PROXY", Env());
 }
 
 void CheckSplitJoin(std::string_view text) {
@@ -176,14 +183,6 @@ void CheckPerHost(std::string_view list) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  hv::net::SetEnvironmentSource([](std::string_view name) {
-    auto it = Env().find(name);
-    return it == Env().end() ? std::string() : it->second;
-  });
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static constexpr std::string_view kSchemes[] = {"http", "https",  "socks5", "socks",
@@ -214,9 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The text as NO_PROXY and as a per-host bypass list.
   CheckNoProxy(text);
   CheckPerHost(text);
-  Env().clear();
-  Env()["SOCKS_SERVER"] = "127.0.0.1:1080";
-  Env()["NO_PROXY"] = std::string(text);
-  (void)hv::net::FromEnvironment();
+  ClearEnv();
+  Env().Set("SOCKS_SERVER", "127.0.0.1:1080");
+  Env().Set("NO_PROXY", text);
+  (void)hv::net::FromEnvironment(Env());
   return 0;
 }

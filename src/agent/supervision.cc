@@ -3,24 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <string>
 
+#include "base/errno_text.h"
 #include "log/log.h"
 
 namespace hv::agent {
 
 namespace {
-
-// "no such file or directory": the errno text starting in lower case.
-std::string ErrnoText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] > 'Z')) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
-}
 
 // An inherited descriptor under the name its read errors carry ("read stdout: ..."). It is
 // never closed: when the supervisor did not really pass the stream, the number may belong to
@@ -33,7 +24,7 @@ class NamedFdSource : public log::ByteSource {
     for (;;) {
       const ssize_t n = ::read(fd_, buf.data(), buf.size());
       if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) return base::Error("read " + name_ + ": " + ErrnoText(errno));
+      if (errno != EINTR) return base::Error("read " + name_ + ": " + base::ErrnoText(errno));
     }
   }
 
@@ -48,17 +39,10 @@ void Relay(int fd, const char* name, const char* prefix) {
 
 }  // namespace
 
-EnvSource ProcessEnv() {
-  return [](const std::string& name) {
-    const char* v = std::getenv(name.c_str());
-    return std::string(v != nullptr ? v : "");
-  };
-}
+bool IsSupervisorChild(const base::Env& env) { return !env.Value(kSupervisorEnv).empty(); }
 
-bool IsSupervisorChild(const EnvSource& env) { return !env(kSupervisorEnv).empty(); }
-
-void LogStdStreams(const EnvSource& env, StdStreams streams) {
-  if (env(kSupervisorEnv) != kRelayStreams) return;
+void LogStdStreams(const base::Env& env, StdStreams streams) {
+  if (env.Value(kSupervisorEnv) != kRelayStreams) return;
   Relay(streams.out_fd, "stdout", "(stdout)");
   Relay(streams.err_fd, "stderr", "(stderr)");
 }

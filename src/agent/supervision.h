@@ -4,22 +4,15 @@
 // __HV_SUPERVISOR; the value "streams:1" also asks the child to relay two inherited
 // descriptors (3: its output, 4: its error output) into the log.
 
-#include <functional>
-#include <string>
+#include "base/env.h"
 
 namespace hv::agent {
 
 inline constexpr char kSupervisorEnv[] = "__HV_SUPERVISOR";
 inline constexpr char kRelayStreams[] = "streams:1";
 
-// Reads one environment variable; an unset variable reads as "".
-using EnvSource = std::function<std::string(const std::string& name)>;
-
-// The process environment.
-EnvSource ProcessEnv();
-
 // True when __HV_SUPERVISOR is set to a non-empty value.
-bool IsSupervisorChild(const EnvSource& env = ProcessEnv());
+bool IsSupervisorChild(const base::Env& env = base::SystemEnv());
 
 // The inherited descriptors relayed under supervision.
 struct StdStreams {
@@ -29,6 +22,6 @@ struct StdStreams {
 
 // When __HV_SUPERVISOR is exactly "streams:1", starts one relay per stream that logs every
 // line at WARN with the stream's prefix; otherwise does nothing. Returns at once.
-void LogStdStreams(const EnvSource& env = ProcessEnv(), StdStreams streams = {});
+void LogStdStreams(const base::Env& env = base::SystemEnv(), StdStreams streams = {});
 
 }  // namespace hv::agent

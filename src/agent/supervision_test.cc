@@ -18,16 +18,15 @@
 namespace hv::agent {
 namespace {
 
-EnvSource FakeEnv(std::map<std::string, std::string> vars) {
-  return [vars = std::move(vars)](const std::string& name) {
-    auto it = vars.find(name);
-    return it == vars.end() ? std::string() : it->second;
-  };
+std::shared_ptr<const base::Env> FakeEnv(const std::map<std::string, std::string>& vars) {
+  auto env = std::make_shared<base::FakeEnv>();
+  for (const auto& [name, value] : vars) env->Set(name, value);
+  return env;
 }
 
 struct EnvCase {
   std::string name;
-  EnvSource env;
+  std::shared_ptr<const base::Env> env;
   bool child;
   bool relays;
 };
@@ -84,7 +83,7 @@ class SupervisionTest : public LogCaptureTest, public testing::WithParamInterfac
 
 TEST_P(SupervisionTest, EnvironmentDecidesChildAndRelays) {
   const EnvCase& c = GetParam();
-  EXPECT_EQ(IsSupervisorChild(c.env), c.child);
+  EXPECT_EQ(IsSupervisorChild(*c.env), c.child);
 
   int out[2], err[2];
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -94,7 +93,7 @@ TEST_P(SupervisionTest, EnvironmentDecidesChildAndRelays) {
   ::close(out[1]);
   ::close(err[1]);
 
-  LogStdStreams(c.env, StdStreams{out[0], err[0]});
+  LogStdStreams(*c.env, StdStreams{out[0], err[0]});
 
   if (c.relays) {
     std::vector<std::string> got = WaitForLines(3);
@@ -131,7 +130,7 @@ TEST_F(LogCaptureTest, UnreadableStreamIsNamedInItsErrorsAndLeftOpen) {
   ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
   ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
   ::close(err[1]);
-  LogStdStreams(FakeEnv({{"__HV_SUPERVISOR", "streams:1"}}), StdStreams{p[1], err[0]});
+  LogStdStreams(*FakeEnv({{"__HV_SUPERVISOR", "streams:1"}}), StdStreams{p[1], err[0]});
 
   const std::string pid = "pid[" + std::to_string(::getpid()) + "] ";
   const std::string retry =
@@ -153,11 +152,11 @@ TEST_F(LogCaptureTest, UnreadableStreamIsNamedInItsErrorsAndLeftOpen) {
 }
 
 TEST(ProcessEnvTest, ReadsTheProcessEnvironment) {
-  ::setenv("HV_SUPERVISION_TEST", "x1", 1);
-  ::unsetenv("HV_SUPERVISION_UNSET");
-  EnvSource env = ProcessEnv();
-  EXPECT_EQ(env("HV_SUPERVISION_TEST"), "x1");
-  EXPECT_EQ(env("HV_SUPERVISION_UNSET"), "");
+  // Without an environment given, the process's own is read.
+  ::setenv(kSupervisorEnv, "x1", 1);
+  EXPECT_TRUE(IsSupervisorChild());
+  ::unsetenv(kSupervisorEnv);
+  EXPECT_FALSE(IsSupervisorChild());
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "api/client.h"
 
-#include <zlib.h>
-
 #include <cctype>
 #include <cstdio>
 #include <iterator>
@@ -144,29 +142,6 @@ std::string BuildQueryString(const StringMap* query) {
     out.push_back('=');
     out += QueryEscape(v);
   }
-  return out;
-}
-
-base::Result<std::string> Gzip(std::string_view data, int level) {
-  if (level < -1 || level > 9) {
-    return base::Error(base::Sprintf("gzip: invalid compression level: %d", level));
-  }
-  z_stream zs{};
-  // 15 window bits + 16: a gzip header and trailer around the deflate stream.
-  if (deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    return base::Error("gzip: cannot start the compressor");
-  }
-  std::string out;
-  out.resize(deflateBound(&zs, static_cast<uLong>(data.size())) + 32);
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  int rc = deflate(&zs, Z_FINISH);
-  size_t produced = out.size() - zs.avail_out;
-  deflateEnd(&zs);
-  if (rc != Z_STREAM_END) return base::Error("gzip: compression failed");
-  out.resize(produced);
   return out;
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/gzip.h"
 #include "net/http.h"
 #include "records/json_writer.h"
 #include "records/records.h"
@@ -280,6 +281,6 @@ class Client {
 std::shared_ptr<Client> NewClient(std::string token);
 
 // gzip of `data` at `level` (-1..9); "gzip: invalid compression level: <n>" otherwise.
-base::Result<std::string> Gzip(std::string_view data, int level);
+using base::Gzip;
 
 }  // namespace hv::api

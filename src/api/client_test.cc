@@ -5,13 +5,14 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
+
+#include "base/gzip.h"
 
 namespace hv::api {
 namespace {
@@ -136,17 +137,8 @@ class FakeApi {
 };
 
 std::string Gunzip(const std::string& in) {
-  z_stream zs{};
-  inflateInit2(&zs, 15 + 16);
-  std::string out(1 << 20, '\0');
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  zs.avail_in = static_cast<uInt>(in.size());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data());
-  zs.avail_out = static_cast<uInt>(out.size());
-  int rc = inflate(&zs, Z_FINISH);
-  out.resize(out.size() - zs.avail_out);
-  inflateEnd(&zs);
-  return rc == Z_STREAM_END ? out : "<not gzip>";
+  base::Result<std::string> out = base::Gunzip(in, 1 << 20);
+  return out.ok() ? out.value() : "<not gzip>";
 }
 
 class ApiClientTest : public ::testing::Test {

@@ -11,9 +11,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 
+#include "base/errno_text.h"
 #include "net/http.h"
 #include "net/url.h"
 
@@ -22,11 +22,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-std::string ErrnoText(int err) {
-  std::string s = std::strerror(err);
-  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  return s;
-}
+using base::ErrnoText;
 
 std::string SockAddrText(const sockaddr* sa) {
   char buf[INET6_ADDRSTRLEN] = {};

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/env.h"
 #include "base/error.h"
 
 namespace hv::net {
@@ -74,9 +75,10 @@ inline constexpr std::chrono::seconds kDefaultClientTimeout{60};
 
 // Builds the process-wide transport from the `proxy-uri` option ("" = direct, "auto" = from
 // the environment, or an http/https/socks/socks5 URL) and the `override-os-certs` flag. Returns
-// the URL parser's error, "unknown scheme <s>" or a SOCKS URL error. Reads the environment
-// through the source installed with SetEnvironmentSource (proxy.h), getenv by default.
-base::Error NetSetup(std::string_view proxy_uri, bool use_builtin_roots);
+// the URL parser's error, "unknown scheme <s>" or a SOCKS URL error. With "auto", the proxy
+// variables are read from `env` once, here.
+base::Error NetSetup(std::string_view proxy_uri, bool use_builtin_roots,
+                     const base::Env& env = base::SystemEnv());
 
 // Per-operation read and write deadline of direct and HTTP-proxied connections; 0 or less
 // means none.

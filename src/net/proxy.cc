@@ -1,7 +1,6 @@
 #include "net/proxy.h"
 
-#include <cstdlib>
-#include <mutex>
+#include <cctype>
 
 #include "net/ip.h"
 #include "net/per_host.h"
@@ -9,12 +8,6 @@
 
 namespace hv::net {
 namespace {
-
-std::mutex env_mu;
-EnvSource& EnvSlot() {
-  static EnvSource source;
-  return source;
-}
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -38,27 +31,14 @@ bool ValidPort(std::string_view port) {
   return v >= 1 && v <= 65535;
 }
 
-std::string GetenvAny(std::string_view upper, std::string_view lower) {
-  std::string v = Getenv(upper);
-  if (v.empty()) v = Getenv(lower);
+// The upper-case variable, or the lower-case one when that is empty.
+std::string GetenvAny(const base::Env& env, std::string_view upper, std::string_view lower) {
+  std::string v = env.Value(upper);
+  if (v.empty()) v = env.Value(lower);
   return v;
 }
 
 }  // namespace
-
-void SetEnvironmentSource(EnvSource source) {
-  std::lock_guard<std::mutex> lock(env_mu);
-  EnvSlot() = std::move(source);
-}
-
-std::string Getenv(std::string_view name) {
-  {
-    std::lock_guard<std::mutex> lock(env_mu);
-    if (EnvSlot()) return EnvSlot()(name);
-  }
-  const char* v = std::getenv(std::string(name).c_str());
-  return v == nullptr ? std::string() : std::string(v);
-}
 
 base::Result<std::shared_ptr<Dialer>> FromURL(const Url* url, std::shared_ptr<Dialer> forward) {
   if (url == nullptr || url->host.empty() || url->scheme.empty()) {
@@ -88,24 +68,24 @@ base::Result<std::shared_ptr<Dialer>> FromURL(const Url* url, std::shared_ptr<Di
   return base::Error("proxy: unknown scheme: " + url->scheme);
 }
 
-std::shared_ptr<Dialer> FromEnvironmentVar(std::string_view name) {
-  std::string value = Getenv(name);
+std::shared_ptr<Dialer> FromEnvironmentVar(std::string_view name, const base::Env& env) {
+  std::string value = env.Value(name);
   if (value.empty()) return nullptr;
   if (value.find("://") == std::string::npos) value = "socks://" + value;
   auto url = ParseUrl(value);
   if (!url.ok()) return nullptr;
   auto dialer = FromURL(&url.value(), Direct());
   if (!dialer.ok()) return nullptr;
-  std::string no_proxy = GetenvAny("NO_PROXY", "no_proxy");
+  std::string no_proxy = GetenvAny(env, "NO_PROXY", "no_proxy");
   if (no_proxy.empty()) return dialer.value();
   auto per_host = std::make_shared<PerHost>(dialer.value(), Direct());
   per_host->AddFromString(no_proxy);
   return per_host;
 }
 
-std::shared_ptr<Dialer> FromEnvironment() {
+std::shared_ptr<Dialer> FromEnvironment(const base::Env& env) {
   for (const char* name : {"SOCKS_SERVER", "ALL_PROXY", "all_proxy"}) {
-    if (auto d = FromEnvironmentVar(name)) return d;
+    if (auto d = FromEnvironmentVar(name, env)) return d;
   }
   return Direct();
 }
@@ -151,14 +131,15 @@ bool NoProxyMatches(std::string_view no_proxy, std::string_view host, std::strin
   }
 }
 
-base::Result<std::optional<Url>> HttpProxyFromEnvironment(const Url& request) {
+base::Result<std::optional<Url>> HttpProxyFromEnvironment(const Url& request,
+                                                          const base::Env& env) {
   std::string value;
-  if (request.scheme == "https") value = GetenvAny("HTTPS_PROXY", "https_proxy");
-  if (value.empty()) value = GetenvAny("HTTP_PROXY", "http_proxy");
+  if (request.scheme == "https") value = GetenvAny(env, "HTTPS_PROXY", "https_proxy");
+  if (value.empty()) value = GetenvAny(env, "HTTP_PROXY", "http_proxy");
   if (value.empty()) return std::optional<Url>();
   std::string port = request.Port();
   if (port.empty()) port = request.scheme == "https" ? "443" : "80";
-  if (NoProxyMatches(GetenvAny("NO_PROXY", "no_proxy"), request.Hostname(), port)) {
+  if (NoProxyMatches(GetenvAny(env, "NO_PROXY", "no_proxy"), request.Hostname(), port)) {
     return std::optional<Url>();
   }
   auto url = ParseUrl(value);

@@ -25,19 +25,12 @@ class NamedDialer : public Dialer {
   std::string name_;
 };
 
-// Installs a fixed environment for the life of the test.
-class FakeEnv {
+// An environment holding exactly `vars`.
+class FakeEnv : public base::FakeEnv {
  public:
-  explicit FakeEnv(std::map<std::string, std::string> vars) : vars_(std::move(vars)) {
-    SetEnvironmentSource([this](std::string_view name) {
-      auto it = vars_.find(std::string(name));
-      return it == vars_.end() ? std::string() : it->second;
-    });
+  explicit FakeEnv(const std::map<std::string, std::string>& vars) {
+    for (const auto& [name, value] : vars) Set(name, value);
   }
-  ~FakeEnv() { SetEnvironmentSource(nullptr); }
-
- private:
-  std::map<std::string, std::string> vars_;
 };
 
 TEST(PerHostTest, BypassRulesFromString) {
@@ -97,7 +90,7 @@ TEST(FromEnvironmentTest, PicksTheFirstUsableVariable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeEnv env(c.env);
-    std::shared_ptr<Dialer> d = FromEnvironment();
+    std::shared_ptr<Dialer> d = FromEnvironment(env);
     if (c.want_addr.empty()) {
       EXPECT_EQ(d, Direct());
       continue;
@@ -112,7 +105,7 @@ TEST(FromEnvironmentTest, NoProxyWrapsInPerHost) {
   for (const char* var : {"NO_PROXY", "no_proxy"}) {
     SCOPED_TRACE(var);
     FakeEnv env({{"SOCKS_SERVER", "socks5://u:p@proxy:1080"}, {var, "*.internal, 10.0.0.0/8"}});
-    auto d = FromEnvironmentVar("SOCKS_SERVER");
+    auto d = FromEnvironmentVar("SOCKS_SERVER", env);
     auto* ph = dynamic_cast<PerHost*>(d.get());
     ASSERT_NE(ph, nullptr);
     EXPECT_EQ(ph->DialerForRequest("db.internal"), Direct().get());
@@ -174,7 +167,7 @@ TEST(HttpProxyFromEnvironmentTest, EnvironmentRule) {
     FakeEnv env(c.env);
     auto url = ParseUrl(c.url);
     ASSERT_TRUE(url.ok());
-    auto p = HttpProxyFromEnvironment(url.value());
+    auto p = HttpProxyFromEnvironment(url.value(), env);
     ASSERT_TRUE(p.ok()) << p.error().message();
     EXPECT_EQ(p.value() ? p.value()->host : "", c.want);
   }
@@ -189,7 +182,7 @@ TEST(HttpProxyFromEnvironmentTest, InvalidValueNeverShowsThePassword) {
     FakeEnv env(std::map<std::string, std::string>{{"HTTPS_PROXY", value}});
     auto url = ParseUrl("https://api.example.com/");
     ASSERT_TRUE(url.ok());
-    auto p = HttpProxyFromEnvironment(url.value());
+    auto p = HttpProxyFromEnvironment(url.value(), env);
     ASSERT_FALSE(p.ok());
     EXPECT_EQ(p.error().message().find("p%ss"), std::string::npos) << p.error().message();
     EXPECT_EQ(p.error().message().find("s3cr"), std::string::npos) << p.error().message();

@@ -1,6 +1,5 @@
 #include "net/transport.h"
 
-#include <openssl/evp.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "base/encoding.h"
 #include "base/error.h"
 #include "base/stacktrace.h"
 #include "base/text.h"
@@ -72,15 +72,6 @@ std::string OpWord(std::string_view method) {
     unsigned char c = method[i];
     out += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
   }
-  return out;
-}
-
-std::string Base64(std::string_view in) {
-  std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(in.data()),
-                          static_cast<int>(in.size()));
-  out.resize(static_cast<size_t>(n));
   return out;
 }
 
@@ -254,7 +245,8 @@ struct Transport::Impl {
   base::Error Connect(Conn& conn, const std::string& target, const Url& proxy, Interrupt& intr) {
     std::string req = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
     if (proxy.has_user) {
-      req += "Proxy-Authorization: Basic " + Base64(proxy.user + ":" + proxy.password) + "\r\n";
+      req +=
+          "Proxy-Authorization: Basic " + base::Base64(proxy.user + ":" + proxy.password) + "\r\n";
     }
     req += "\r\n";
     if (base::Error err = conn.WriteString(req)) return err;
@@ -422,7 +414,8 @@ base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
     head += "Content-Length: " + std::to_string(req.body.size()) + "\r\n";
   }
   if (absolute_form && proxy->has_user) {
-    head += "Proxy-Authorization: Basic " + Base64(proxy->user + ":" + proxy->password) + "\r\n";
+    head +=
+        "Proxy-Authorization: Basic " + base::Base64(proxy->user + ":" + proxy->password) + "\r\n";
   }
   head += "\r\n";
 
@@ -588,17 +581,6 @@ bool DumpStacksOn() {
   return dump_stacks;
 }
 
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
 }  // namespace
 
 void AuditCancel(std::string_view request_uri, const std::function<void()>& cancel,
@@ -616,7 +598,7 @@ void AuditCancel(std::string_view request_uri, const std::function<void()>& canc
     if (cv.wait_for(lock, dump_after, [&] { return done; })) return;
     lock.unlock();
     if (!DumpStacksOn()) return;
-    log::Printf("%s", Hex(stack));
+    log::Printf("%s", base::Hex(stack));
   });
   cancel();
   {
@@ -638,13 +620,17 @@ void LoadCaRootCerts() {
   }
 }
 
-base::Error NetSetup(std::string_view proxy_uri, bool use_builtin_roots) {
+base::Error NetSetup(std::string_view proxy_uri, bool use_builtin_roots, const base::Env& env) {
   SetDirect(std::make_shared<TcpDialer>(std::chrono::seconds(30), std::chrono::seconds(30)));
   TransportOptions options;
   if (proxy_uri == "auto") {
-    std::shared_ptr<Dialer> d = FromEnvironment();
+    std::shared_ptr<Dialer> d = FromEnvironment(env);
     if (d == Direct()) {
-      options.proxy = HttpProxyFromEnvironment;
+      // The transport outlives `env`; it keeps the variables as they are now.
+      std::shared_ptr<const base::MemoryEnv> vars = base::SnapshotEnv(env, kHttpProxyVars);
+      options.proxy = [vars](const Url& request) {
+        return HttpProxyFromEnvironment(request, *vars);
+      };
     } else {
       options.dialer = std::move(d);
     }

@@ -63,18 +63,12 @@ class LogCapture {
   std::vector<std::string> lines_;
 };
 
-class FakeEnv {
+// An environment holding exactly `vars`.
+class FakeEnv : public base::FakeEnv {
  public:
-  explicit FakeEnv(std::map<std::string, std::string> vars) : vars_(std::move(vars)) {
-    SetEnvironmentSource([this](std::string_view name) {
-      auto it = vars_.find(std::string(name));
-      return it == vars_.end() ? std::string() : it->second;
-    });
+  explicit FakeEnv(const std::map<std::string, std::string>& vars) {
+    for (const auto& [name, value] : vars) Set(name, value);
   }
-  ~FakeEnv() { SetEnvironmentSource(nullptr); }
-
- private:
-  std::map<std::string, std::string> vars_;
 };
 
 // An HTTP origin that answers every request on a connection with `answer` and records the
@@ -364,7 +358,7 @@ TEST(NetSetupTest, HttpProxyFixedOrFromEnvironment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeEnv env(c.env);
-    ASSERT_FALSE(NetSetup(c.proxy_uri, false));
+    ASSERT_FALSE(NetSetup(c.proxy_uri, false, env));
     auto resp = RoundTrip({"GET", origin.url("/p?q=1"), {}, ""}, std::chrono::seconds(10));
     ASSERT_TRUE(resp.ok()) << resp.error().message();
     EXPECT_EQ(resp->body, c.want_body);
@@ -387,7 +381,7 @@ TEST(NetSetupTest, SocksFromEnvironmentWinsOverHttpProxy) {
   std::string socks = "127.0.0.1:" + std::to_string(port);
   Origin http_proxy(kOk);
   FakeEnv env({{"SOCKS_SERVER", socks}, {"HTTP_PROXY", "http://" + http_proxy.Address()}});
-  ASSERT_FALSE(NetSetup("auto", false));
+  ASSERT_FALSE(NetSetup("auto", false, env));
   auto resp = RoundTrip({"GET", "http://example.com/", {}, ""}, std::chrono::seconds(10));
   ASSERT_FALSE(resp.ok());
   EXPECT_EQ(resp.error().message(),

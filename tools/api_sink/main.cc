@@ -15,7 +15,6 @@
 // recorded in the clear.
 
 #include <fnmatch.h>
-#include <zlib.h>
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -33,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/gzip.h"
 #include "records/json_writer.h"
 
 namespace {
@@ -159,25 +159,6 @@ const T* Match(const std::vector<Rule<T>>& rules, const std::string& path) {
   return nullptr;
 }
 
-bool Gunzip(const std::string& in, std::string* out) {
-  z_stream zs{};
-  if (inflateInit2(&zs, 15 + 16) != Z_OK) return false;
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  zs.avail_in = static_cast<uInt>(in.size());
-  char buf[65536];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(buf);
-    zs.avail_out = sizeof buf;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out->append(buf, sizeof buf - zs.avail_out);
-    if (out->size() > kMaxBody) rc = Z_MEM_ERROR;
-    if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) rc = Z_DATA_ERROR;  // truncated
-  }
-  inflateEnd(&zs);
-  return rc == Z_STREAM_END;
-}
-
 struct Answer {
   int status = 200;
   std::string body = "{}";
@@ -224,9 +205,9 @@ Answer Handle(const http::request<http::string_body>& req) {
   std::string body = req.body();
   std::string body_error;
   if (beast::iequals(req[http::field::content_encoding], "gzip")) {
-    std::string plain;
-    if (Gunzip(req.body(), &plain)) {
-      body = std::move(plain);
+    hv::base::Result<std::string> plain = hv::base::Gunzip(req.body(), kMaxBody);
+    if (plain.ok()) {
+      body = std::move(plain).value();
     } else {
       body_error = "body is not valid gzip";
       a = Answer{400, R"({"error":"bad gzip body"})", "", {}};
