@@ -4,7 +4,6 @@
 // query-family names.
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include <libdeflate.h>
 #endif
 
+#include "base/gzip.h"
 #include "delivery/ranking.h"
 #include "delivery/series_builder.h"
 #include "telemetry/observation_matrix.h"
@@ -90,22 +90,13 @@ void BM_BuildSeriesAndEncodeJson(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSeriesAndEncodeJson)->Unit(benchmark::kMillisecond);
 
-// zlib, one gzip member, at the level given (-1: the default, 6).
+// zlib through base::Gzip, one gzip member, at the level given (-1: the default, 6).
 void BM_GzipZlib(benchmark::State& state) {
   const std::string& json = MinuteJson();
   const int level = static_cast<int>(state.range(0));
   std::string out;
   for (auto _ : state) {
-    z_stream zs{};
-    deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    out.resize(deflateBound(&zs, json.size()));
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(json.data()));
-    zs.avail_in = static_cast<uInt>(json.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
+    out = base::Gzip(json, level).value();
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(json.size()));

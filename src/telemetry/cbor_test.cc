@@ -6,26 +6,15 @@
 #include <limits>
 #include <string>
 
+#include "base/encoding.h"
+
 namespace hv::telemetry::cbor {
 namespace {
 
-std::string Hex(std::string_view s) {
-  static const char* kDigits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    out.push_back(kDigits[c >> 4]);
-    out.push_back(kDigits[c & 15]);
-  }
-  return out;
-}
+using base::Hex;
 
-std::string Unhex(std::string_view h) {
-  std::string out;
-  for (size_t i = 0; i + 1 < h.size(); i += 2) {
-    out.push_back(static_cast<char>(std::stoi(std::string(h.substr(i, 2)), nullptr, 16)));
-  }
-  return out;
-}
+// The bytes of hexadecimal test text.
+std::string Unhex(std::string_view h) { return base::HexDecode(h).value(); }
 
 // Encodings from the examples appendix of RFC 8949.
 TEST(CborTest, FloatsUseShortestExactForm) {
