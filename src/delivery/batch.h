@@ -5,15 +5,7 @@
 
 #include <vector>
 
-#if __has_include("records/records.h")
 #include "records/records.h"
-#else
-// Until the records have their own module they live beside the API client.
-#include "api/records.h"
-namespace hv {
-namespace records = api;
-}  // namespace hv
-#endif
 
 namespace hv::delivery {
 
