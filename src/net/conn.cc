@@ -12,10 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <optional>
 
 #include "base/errno_text.h"
 #include "net/http.h"
 #include "net/url.h"
+#include "runtime/clock.h"
 
 namespace hv::net {
 namespace {
@@ -50,36 +52,48 @@ std::string PeerText(int fd, bool local) {
 
 enum class WaitOutcome { kReady, kOpDeadline, kStopped };
 
+// How often a wait on another clock than the steady one looks at that clock again: such a
+// clock moves without waking poll().
+constexpr std::chrono::milliseconds kOtherClockSlice{5};
+
 // Waits until `fd` is ready for `events`, the operation deadline passes, or the interrupt
 // stops the wait (its text is then stored in `stop_text`).
 WaitOutcome WaitFd(int fd, short events, Deadline op, const Interrupt* intr,
                    std::string& stop_text) {
   for (;;) {
     auto now = SteadyClock::now();
-    Deadline earliest = op;
+    std::optional<SteadyClock::duration> left;  // until the first deadline; none: no limit
+    auto bound = [&left](SteadyClock::duration d) {
+      if (!left || d < *left) left = d;
+    };
     if (intr != nullptr) {
       if (intr->cancel != nullptr && intr->cancel->Cancelled()) {
         stop_text = "net/http: request canceled";
         return WaitOutcome::kStopped;
       }
-      if (intr->total != Deadline{} && now >= intr->total) {
+      Deadline intr_now = intr->clock == nullptr ? now : NowOn(intr->clock);
+      if (intr->total != Deadline{} && intr_now >= intr->total) {
         intr->total_expired = true;
         stop_text = intr->total_text;
         return WaitOutcome::kStopped;
       }
-      if (intr->phase != Deadline{} && now >= intr->phase) {
+      if (intr->phase != Deadline{} && intr_now >= intr->phase) {
         stop_text = intr->phase_text;
         return WaitOutcome::kStopped;
       }
       for (Deadline d : {intr->total, intr->phase}) {
-        if (d != Deadline{} && (earliest == Deadline{} || d < earliest)) earliest = d;
+        if (d != Deadline{}) bound(d - intr_now);
       }
+      if (intr->clock != nullptr) bound(kOtherClockSlice);
     }
-    if (op != Deadline{} && now >= op) return WaitOutcome::kOpDeadline;
+    if (op != Deadline{}) {
+      if (now >= op) return WaitOutcome::kOpDeadline;
+      bound(op - now);
+    }
     int timeout_ms = -1;
-    if (earliest != Deadline{}) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(earliest - now).count();
-      timeout_ms = static_cast<int>(std::min<long long>(left, 1 << 30));
+    if (left) {
+      auto ms = std::chrono::ceil<std::chrono::milliseconds>(*left).count();
+      timeout_ms = static_cast<int>(std::min<long long>(ms, 1 << 30));
     }
     pollfd fds[2] = {{fd, events, 0}, {-1, POLLIN, 0}};
     nfds_t n = 1;
@@ -233,6 +247,11 @@ std::shared_ptr<Dialer>& DirectSlot() {
 }
 
 }  // namespace
+
+Deadline NowOn(const runtime::Clock* clock) {
+  if (clock == nullptr) return SteadyClock::now();
+  return Deadline(std::chrono::duration_cast<Deadline::duration>(clock->Now().time_since_epoch()));
+}
 
 base::Error Conn::ReadFull(char* buf, size_t n) {
   size_t done = 0;

@@ -10,21 +10,32 @@
 
 #include "base/error.h"
 
+namespace hv::runtime {
+class Clock;
+}
+
 namespace hv::net {
 
 class CancelToken;
 
 using Deadline = std::chrono::steady_clock::time_point;  // Deadline{} = none
 
+// The time on `clock` as a Deadline: the steady clock when null, else the clock's reading
+// (a runtime::FakeClock makes deadlines on it pass when a test advances it).
+Deadline NowOn(const runtime::Clock* clock);
+
 // A request-level stop that bounds every blocking operation of a connection while it is set:
 // a phase deadline (reported with `phase_text`), the request's total deadline (reported with
-// `total_text`, and noted in `total_expired`) and an optional cancel token.
+// `total_text`, and noted in `total_expired`) and an optional cancel token. Both deadlines are
+// read on `clock` (see NowOn); a connection's own read and write deadlines stay on the steady
+// clock.
 struct Interrupt {
   Deadline phase;
   std::string phase_text;
   Deadline total;
   std::string total_text;
   const CancelToken* cancel = nullptr;
+  const runtime::Clock* clock = nullptr;
   mutable bool total_expired = false;
 };
 

@@ -4,8 +4,9 @@
 // RoundTrip, which picks the proxy, dials (direct or through SOCKS5), speaks TLS against the
 // configured roots, applies the time-outs and keeps idle connections for reuse.
 //
-// NetSetup builds the transport once at start-up; SetConnRWTimeout and SetStackDumpOnCancel
-// may be called at any time afterwards. Everything here is safe for concurrent use.
+// NetSetup (net/setup.h) builds the transport once at start-up; SetConnRWTimeout and
+// SetStackDumpOnCancel may be called at any time afterwards. Everything here is safe for
+// concurrent use.
 
 #include <atomic>
 #include <chrono>
@@ -14,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/env.h"
 #include "base/error.h"
+#include "net/setup.h"
 
 namespace hv::net {
 
@@ -72,24 +73,5 @@ base::Result<HttpResponse> RoundTrip(const HttpRequest& req, std::chrono::nanose
 
 // The total time-out of the process-wide default HTTP client.
 inline constexpr std::chrono::seconds kDefaultClientTimeout{60};
-
-// Builds the process-wide transport from the `proxy-uri` option ("" = direct, "auto" = from
-// the environment, or an http/https/socks/socks5 URL) and the `override-os-certs` flag. Returns
-// the URL parser's error, "unknown scheme <s>" or a SOCKS URL error. With "auto", the proxy
-// variables are read from `env` once, here.
-base::Error NetSetup(std::string_view proxy_uri, bool use_builtin_roots,
-                     const base::Env& env = base::SystemEnv());
-
-// Per-operation read and write deadline of direct and HTTP-proxied connections; 0 or less
-// means none.
-void SetConnRWTimeout(std::chrono::nanoseconds d);
-std::chrono::nanoseconds ConnRWTimeout();
-
-// Whether a cancellation that takes over a minute dumps the task stacks to the log.
-void SetStackDumpOnCancel(bool on);
-
-// Installs the built-in CA roots in place of the system roots, at most once per process.
-// A built-in set that yields no certificate is a fault ("invalid PEM", base::TaskFault).
-void LoadCaRootCerts();
 
 }  // namespace hv::net

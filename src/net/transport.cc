@@ -165,16 +165,35 @@ constexpr uint64_t kMaxBodyBytes = 16ull << 20;
 
 struct Idle {
   std::unique_ptr<Conn> conn;
-  SteadyClock::time_point since;
+  Deadline since;  // on the transport's clock
 };
 
-std::shared_mutex settings_mu;  // guards the default transport and dump_stacks
-std::shared_ptr<Transport> default_transport;
-bool dump_stacks = false;
-std::atomic<int64_t> conn_rw_timeout_ns{0};
+// A request checked and made ready to send.
+struct PreparedRequest {
+  Url url;
+  std::optional<Url> proxy;
+  std::string head;          // request line and header fields, up to the blank line
+  std::string pool_key;      // idle connections are kept per proxy and destination
+  bool close_after = false;  // the caller asked for "Connection: close"
+  bool head_only = false;    // a HEAD request: the answer has no body
+  bool idempotent = false;   // may be sent again when a kept connection turns out dead
+};
 
-std::mutex root_mutex;
-bool certs_loaded = false;
+// What one attempt on one connection gave.
+struct Attempt {
+  base::Error err;
+  bool wrote = false;         // the whole request went out
+  size_t response_bytes = 0;  // bytes of answer seen
+  HttpResponse resp;
+  bool reusable = false;  // the connection may serve another request
+};
+
+// `<Method> "<redacted url>": <detail>`, the form of every request error.
+base::Error RequestError(const std::string& op, const Url& url, const base::Error& err) {
+  return base::Error(op + " " + base::Quote(url.Redacted()) + ": " + err.message());
+}
+
+using ResponseParser = http::response_parser<http::string_body>;
 
 }  // namespace
 
@@ -183,6 +202,11 @@ bool certs_loaded = false;
 
 struct Transport::Impl {
   TransportOptions options;
+
+  // `d` from now on the transport's clock.
+  Deadline After(std::chrono::nanoseconds d) const {
+    return NowOn(options.clock) + std::chrono::duration_cast<Deadline::duration>(d);
+  }
 
   mutable std::mutex tls_mu;
   std::shared_ptr<TlsContext> tls;  // created on first use unless roots were given
@@ -204,7 +228,7 @@ struct Transport::Impl {
     std::lock_guard<std::mutex> lock(pool_mu);
     auto it = idle.find(key);
     if (it == idle.end()) return nullptr;
-    auto now = SteadyClock::now();
+    Deadline now = NowOn(options.clock);
     while (!it->second.empty()) {
       Idle entry = std::move(it->second.back());
       it->second.pop_back();
@@ -220,7 +244,7 @@ struct Transport::Impl {
     conn->SetInterrupt(nullptr);
     std::lock_guard<std::mutex> lock(pool_mu);
     auto& list = idle[key];
-    list.push_back(Idle{std::move(conn), SteadyClock::now()});
+    list.push_back(Idle{std::move(conn), NowOn(options.clock)});
     while (list.size() > options.max_idle_per_host) {
       list.front().conn->Close();
       list.pop_front();
@@ -232,8 +256,7 @@ struct Transport::Impl {
     auto ctx = Tls();
     if (!ctx.ok()) return ctx.error();
     if (options.tls_handshake_timeout.count() > 0) {
-      intr.phase = SteadyClock::now() +
-                   std::chrono::duration_cast<SteadyClock::duration>(options.tls_handshake_timeout);
+      intr.phase = After(options.tls_handshake_timeout);
       intr.phase_text = "net/http: TLS handshake timeout";
     }
     auto tls = ctx.value()->Client(std::move(conn), host);
@@ -251,8 +274,7 @@ struct Transport::Impl {
     req += "\r\n";
     if (base::Error err = conn.WriteString(req)) return err;
     if (options.response_header_timeout.count() > 0) {
-      intr.phase = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                            options.response_header_timeout);
+      intr.phase = After(options.response_header_timeout);
       intr.phase_text = "net/http: timeout awaiting response headers";
     }
     std::string head;
@@ -314,6 +336,180 @@ struct Transport::Impl {
     if (https) return Handshake(std::move(conn), url.Hostname(), intr);
     return conn;
   }
+
+  // Checks the request and writes its head: the request line (absolute form through an HTTP
+  // proxy for http URLs), Host, the caller's fields, Content-Length, proxy credentials.
+  base::Result<PreparedRequest> Prepare(const HttpRequest& req, const Url& url) {
+    if (url.scheme != "http" && url.scheme != "https") {
+      return base::Error("unsupported protocol scheme " + base::Quote(url.scheme));
+    }
+    if (url.host.empty()) return base::Error("http: no Host in request URL");
+    if (req.method.empty() || !ValidHeaderName(req.method)) {
+      return base::Error("net/http: invalid method " + base::Quote(req.method));
+    }
+    PreparedRequest p;
+    p.url = url;
+    if (options.proxy) {
+      auto proxy = options.proxy(url);
+      if (!proxy.ok()) return proxy.error();
+      p.proxy = std::move(proxy.value());
+    }
+    bool absolute_form = p.proxy && url.scheme == "http" &&
+                         (p.proxy->scheme == "http" || p.proxy->scheme == "https");
+
+    std::string host_header = url.host;
+    if (host_header.ends_with(':')) host_header.pop_back();
+    std::string fields;
+    for (const auto& [name, value] : req.headers) {
+      if (!ValidHeaderName(name)) {
+        return base::Error("net/http: invalid header field name " + base::Quote(name));
+      }
+      if (!ValidHeaderValue(value)) {
+        return base::Error("net/http: invalid header field value for " + base::Quote(name));
+      }
+      if (EqualFold(name, "Host")) {
+        host_header = value;
+        continue;
+      }
+      // The transport frames the body itself.
+      if (EqualFold(name, "Content-Length") || EqualFold(name, "Transfer-Encoding")) continue;
+      if (EqualFold(name, "Connection") && EqualFold(value, "close")) p.close_after = true;
+      fields += name + ": " + value + "\r\n";
+    }
+
+    p.head = req.method + " ";
+    p.head += absolute_form ? url.scheme + "://" + url.host + url.RequestUri() : url.RequestUri();
+    p.head += " HTTP/1.1\r\nHost: " + host_header + "\r\n" + fields;
+    if (!req.body.empty() || req.method == "POST" || req.method == "PUT" || req.method == "PATCH") {
+      p.head += "Content-Length: " + std::to_string(req.body.size()) + "\r\n";
+    }
+    if (absolute_form && p.proxy->has_user) {
+      p.head += "Proxy-Authorization: Basic " +
+                base::Base64(p.proxy->user + ":" + p.proxy->password) + "\r\n";
+    }
+    p.head += "\r\n";
+
+    p.pool_key = (p.proxy ? p.proxy->Redacted() + "|" : std::string("|")) + url.scheme + "://" +
+                 HostPortOf(url);
+    p.head_only = req.method == "HEAD";
+    p.idempotent = req.method == "GET" || req.method == "HEAD" || req.method == "OPTIONS";
+    return p;
+  }
+
+  // The stop that bounds every blocking step of the request: the cancel token and the total
+  // time-out, read on the transport's clock.
+  Interrupt StartInterrupt(std::chrono::nanoseconds total_timeout, const CancelToken* cancel) {
+    Interrupt intr;
+    intr.cancel = cancel;
+    intr.clock = options.clock;
+    if (total_timeout.count() > 0) intr.total = After(total_timeout);
+    intr.total_text = "net/http: request canceled (Client.Timeout exceeded while awaiting headers)";
+    return intr;
+  }
+
+  // Sends the request on `conn` and reads the whole answer.
+  Attempt Exchange(Conn& conn, const PreparedRequest& p, const std::string& body, Interrupt& intr) {
+    Attempt a;
+    a.err = conn.WriteString(p.head + body);
+    if (a.err) return a;
+    a.wrote = true;
+    ConnStream stream(conn);
+    boost::beast::flat_buffer buf;
+    std::optional<ResponseParser> parser;
+    a.err = ReadHeader(stream, buf, parser, p.head_only, intr);
+    if (!a.err) a.err = ReadBody(stream, buf, *parser, intr);
+    a.response_bytes = stream.bytes();
+    if (a.err) return a;
+
+    auto& msg = parser->get();
+    a.resp.status = msg.result_int();
+    a.resp.status_line = std::to_string(a.resp.status) + " " + std::string(msg.reason());
+    a.resp.proto = msg.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
+    for (const auto& field : msg) {
+      a.resp.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    }
+    a.resp.body = std::move(msg.body());
+    // Kept only when nothing beyond the answer arrived and both sides want to go on.
+    a.reusable = msg.keep_alive() && buf.size() == 0 && !p.close_after && a.resp.status != 101 &&
+                 msg.version() == 11;
+    return a;
+  }
+
+  // Reads the answer's header under the response-header time-out, skipping up to ten
+  // informational (1xx, not 101) answers.
+  base::Error ReadHeader(ConnStream& stream, boost::beast::flat_buffer& buf,
+                         std::optional<ResponseParser>& parser, bool head_only, Interrupt& intr) {
+    if (options.response_header_timeout.count() > 0) {
+      intr.phase = After(options.response_header_timeout);
+      intr.phase_text = "net/http: timeout awaiting response headers";
+    }
+    base::Error err;
+    for (int informational = 0;; ++informational) {
+      parser.emplace();
+      parser->header_limit(kMaxHeaderBytes);
+      parser->body_limit(kMaxBodyBytes);
+      if (head_only) parser->skip(true);
+      boost::system::error_code ec;
+      http::read_header(stream, buf, *parser, ec);
+      if (ec) {
+        err = ReadFailure(stream, ec);
+        break;
+      }
+      int status = parser->get().result_int();
+      if (status >= 100 && status < 200 && status != 101 && informational < 10) continue;
+      break;
+    }
+    intr.phase = {};
+    return err;
+  }
+
+  base::Error ReadBody(ConnStream& stream, boost::beast::flat_buffer& buf, ResponseParser& parser,
+                       Interrupt& intr) {
+    intr.total_text =
+        "net/http: request canceled (Client.Timeout or context cancellation while reading body)";
+    if (parser.is_done()) return base::Error();
+    boost::system::error_code ec;
+    http::read(stream, buf, parser, ec);
+    return ec ? ReadFailure(stream, ec) : base::Error();
+  }
+
+  // A kept connection the server closed meanwhile: worth one more try on a fresh one when
+  // nothing of the answer arrived, the request was not stopped, and repeating cannot do harm.
+  static bool WorthRetry(const Attempt& a, const PreparedRequest& p, const Interrupt& intr) {
+    bool stopped = (intr.cancel != nullptr && intr.cancel->Cancelled()) || intr.total_expired;
+    return !stopped && a.response_bytes == 0 && (!a.wrote || p.idempotent);
+  }
+
+  // The error a failed attempt reports: a cancellation or the total time-out in their own
+  // words (the time-out through the audited cancel hook, which closes the connection);
+  // otherwise `err`. `conn` (null when the dial failed) is closed either way.
+  base::Error Failure(const Interrupt& intr, const PreparedRequest& p, const base::Error& err,
+                      Conn* conn) {
+    if (intr.cancel != nullptr && intr.cancel->Cancelled()) {
+      if (conn != nullptr) conn->Close();
+      return base::Error("net/http: request canceled");
+    }
+    if (intr.total_expired) {
+      AuditCancel(
+          p.url.RequestUri(),
+          [conn] {
+            if (conn != nullptr) conn->Close();
+          },
+          options.cancel_dump_after);
+      return base::Error(intr.total_text);
+    }
+    if (conn != nullptr) conn->Close();
+    return err;
+  }
+
+  // After a complete answer: the connection goes back to the pool or is closed.
+  void Release(const std::string& key, std::unique_ptr<Conn> conn, bool reusable) {
+    if (reusable) {
+      PutIdle(key, std::move(conn));
+    } else {
+      conn->Close();
+    }
+  }
 };
 
 Transport::Transport(TransportOptions options) : impl_(std::make_unique<Impl>()) {
@@ -348,240 +544,42 @@ void Transport::CloseIdle() {
   impl_->idle.clear();
 }
 
-namespace {
-
-struct Exchange {
-  base::Error err;
-  bool reusable = false;
-  bool wrote = false;         // the whole request went out
-  size_t response_bytes = 0;  // bytes of answer seen
-};
-
-}  // namespace
-
 base::Result<HttpResponse> Transport::RoundTrip(const HttpRequest& req,
                                                 std::chrono::nanoseconds total_timeout,
                                                 const CancelToken* cancel) {
-  auto parsed = ParseUrl(req.url);
   std::string op = OpWord(req.method);
-  if (!parsed.ok()) return parsed.error().Wrap(op + " " + base::Quote(req.url));
-  const Url& url = parsed.value();
-  auto fail = [&](const base::Error& err) {
-    return base::Error(op + " " + base::Quote(url.Redacted()) + ": " + err.message());
-  };
-  if (url.scheme != "http" && url.scheme != "https") {
-    return fail(base::Error("unsupported protocol scheme " + base::Quote(url.scheme)));
-  }
-  if (url.host.empty()) return fail(base::Error("http: no Host in request URL"));
-  if (req.method.empty() || !ValidHeaderName(req.method)) {
-    return fail(base::Error("net/http: invalid method " + base::Quote(req.method)));
-  }
-
-  std::optional<Url> proxy;
-  if (impl_->options.proxy) {
-    auto p = impl_->options.proxy(url);
-    if (!p.ok()) return fail(p.error());
-    proxy = std::move(p.value());
-  }
-  bool absolute_form =
-      proxy && url.scheme == "http" && (proxy->scheme == "http" || proxy->scheme == "https");
-
-  // The request head.
-  std::string head = req.method + " ";
-  head += absolute_form ? url.scheme + "://" + url.host + url.RequestUri() : url.RequestUri();
-  head += " HTTP/1.1\r\n";
-  std::string host_header = url.host;
-  if (host_header.ends_with(':')) host_header.pop_back();
-  bool close_after = false;
-  std::string extra;
-  for (const auto& [name, value] : req.headers) {
-    if (!ValidHeaderName(name)) {
-      return fail(base::Error("net/http: invalid header field name " + base::Quote(name)));
-    }
-    if (!ValidHeaderValue(value)) {
-      return fail(base::Error("net/http: invalid header field value for " + base::Quote(name)));
-    }
-    if (EqualFold(name, "Host")) {
-      host_header = value;
-      continue;
-    }
-    if (EqualFold(name, "Content-Length") || EqualFold(name, "Transfer-Encoding")) continue;
-    if (EqualFold(name, "Connection") && EqualFold(value, "close")) close_after = true;
-    extra += name + ": " + value + "\r\n";
-  }
-  head += "Host: " + host_header + "\r\n" + extra;
-  if (!req.body.empty() || req.method == "POST" || req.method == "PUT" || req.method == "PATCH") {
-    head += "Content-Length: " + std::to_string(req.body.size()) + "\r\n";
-  }
-  if (absolute_form && proxy->has_user) {
-    head +=
-        "Proxy-Authorization: Basic " + base::Base64(proxy->user + ":" + proxy->password) + "\r\n";
-  }
-  head += "\r\n";
-
-  Interrupt intr;
-  intr.cancel = cancel;
-  if (total_timeout.count() > 0) {
-    intr.total =
-        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(total_timeout);
-  }
-  intr.total_text = "net/http: request canceled (Client.Timeout exceeded while awaiting headers)";
-
-  std::string key =
-      (proxy ? proxy->Redacted() + "|" : std::string("|")) + url.scheme + "://" + HostPortOf(url);
-  bool head_only = req.method == "HEAD";
-  const TransportOptions& opts = impl_->options;
+  auto url = ParseUrl(req.url);
+  if (!url.ok()) return url.error().Wrap(op + " " + base::Quote(req.url));
+  auto prepared = impl_->Prepare(req, url.value());
+  if (!prepared.ok()) return RequestError(op, url.value(), prepared.error());
+  const PreparedRequest& p = prepared.value();
+  Interrupt intr = impl_->StartInterrupt(total_timeout, cancel);
 
   for (int attempt = 0;; ++attempt) {
     intr.phase = {};
-    std::unique_ptr<Conn> conn = attempt == 0 ? impl_->TakeIdle(key) : nullptr;
+    // Only the first attempt may take a kept connection; a retry dials afresh.
+    std::unique_ptr<Conn> conn = attempt == 0 ? impl_->TakeIdle(p.pool_key) : nullptr;
     bool reused = conn != nullptr;
     if (reused) {
       conn->SetInterrupt(&intr);
     } else {
-      auto dialed = impl_->Dial(url, proxy, intr);
-      if (!dialed.ok()) {
-        base::Error err = dialed.error();
-        if (cancel != nullptr && cancel->Cancelled()) {
-          err = base::Error("net/http: request canceled");
-        } else if (intr.total_expired) {
-          AuditCancel(
-              url.RequestUri(), [] {}, opts.cancel_dump_after);
-          err = base::Error(intr.total_text);
-        }
-        return fail(err);
-      }
+      auto dialed = impl_->Dial(p.url, p.proxy, intr);
+      if (!dialed.ok())
+        return RequestError(op, p.url, impl_->Failure(intr, p, dialed.error(), nullptr));
       conn = std::move(dialed.value());
     }
-
-    HttpResponse resp;
-    Exchange ex;
-    ConnStream stream(*conn);
-    boost::beast::flat_buffer buf;
-    std::optional<http::response_parser<http::string_body>> parser;
-    {
-      std::string wire = head + req.body;
-      ex.err = conn->WriteString(wire);
+    Attempt a = impl_->Exchange(*conn, p, req.body, intr);
+    if (!a.err) {
+      impl_->Release(p.pool_key, std::move(conn), a.reusable);
+      return std::move(a.resp);
     }
-    if (!ex.err) {
-      ex.wrote = true;
-      if (opts.response_header_timeout.count() > 0) {
-        intr.phase = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                              opts.response_header_timeout);
-        intr.phase_text = "net/http: timeout awaiting response headers";
-      }
-      for (int informational = 0;; ++informational) {
-        parser.emplace();
-        parser->header_limit(kMaxHeaderBytes);
-        parser->body_limit(kMaxBodyBytes);
-        if (head_only) parser->skip(true);
-        boost::system::error_code ec;
-        http::read_header(stream, buf, *parser, ec);
-        if (ec) {
-          ex.err = ReadFailure(stream, ec);
-          break;
-        }
-        int status = parser->get().result_int();
-        if (status >= 100 && status < 200 && status != 101 && informational < 10) continue;
-        break;
-      }
-      intr.phase = {};
-      if (!ex.err) {
-        intr.total_text =
-            "net/http: request canceled (Client.Timeout or context cancellation while reading "
-            "body)";
-        boost::system::error_code ec;
-        if (!parser->is_done()) http::read(stream, buf, *parser, ec);
-        if (ec) ex.err = ReadFailure(stream, ec);
-      }
-    }
-    ex.response_bytes = stream.bytes();
-
-    if (ex.err) {
-      // A kept connection the server closed meanwhile: try once more on a fresh one when
-      // nothing of the answer arrived and repeating cannot do harm.
-      bool idempotent = req.method == "GET" || req.method == "HEAD" || req.method == "OPTIONS";
-      bool canceled = (cancel != nullptr && cancel->Cancelled()) || intr.total_expired;
-      if (reused && !canceled && ex.response_bytes == 0 && (!ex.wrote || idempotent)) {
-        conn->Close();
-        continue;
-      }
-      base::Error err = ex.err;
-      if (cancel != nullptr && cancel->Cancelled()) {
-        conn->Close();
-        err = base::Error("net/http: request canceled");
-      } else if (intr.total_expired) {
-        Conn* c = conn.get();
-        AuditCancel(
-            url.RequestUri(), [c] { c->Close(); }, opts.cancel_dump_after);
-        err = base::Error(intr.total_text);
-      } else {
-        conn->Close();
-      }
-      return fail(err);
-    }
-
-    auto& msg = parser->get();
-    resp.status = msg.result_int();
-    resp.status_line = std::to_string(resp.status) + " " + std::string(msg.reason());
-    resp.proto = msg.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
-    for (const auto& field : msg) {
-      resp.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-    }
-    resp.body = std::move(msg.body());
-    bool reusable = msg.keep_alive() && buf.size() == 0 && !close_after && resp.status != 101 &&
-                    msg.version() == 11;
-    if (reusable) {
-      impl_->PutIdle(key, std::move(conn));
-    } else {
+    if (reused && Impl::WorthRetry(a, p, intr)) {
       conn->Close();
+      continue;
     }
-    return resp;
+    return RequestError(op, p.url, impl_->Failure(intr, p, a.err, conn.get()));
   }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Process-wide set-up.
-
-std::shared_ptr<Transport> DefaultTransport() {
-  {
-    std::shared_lock<std::shared_mutex> lock(settings_mu);
-    if (default_transport) return default_transport;
-  }
-  std::unique_lock<std::shared_mutex> lock(settings_mu);
-  if (!default_transport) default_transport = std::make_shared<Transport>(TransportOptions{});
-  return default_transport;
-}
-
-void SetDefaultTransport(std::shared_ptr<Transport> t) {
-  std::unique_lock<std::shared_mutex> lock(settings_mu);
-  default_transport = std::move(t);
-}
-
-base::Result<HttpResponse> RoundTrip(const HttpRequest& req, std::chrono::nanoseconds total_timeout,
-                                     const CancelToken* cancel) {
-  return DefaultTransport()->RoundTrip(req, total_timeout, cancel);
-}
-
-void SetConnRWTimeout(std::chrono::nanoseconds d) { conn_rw_timeout_ns.store(d.count()); }
-
-std::chrono::nanoseconds ConnRWTimeout() {
-  return std::chrono::nanoseconds(conn_rw_timeout_ns.load());
-}
-
-void SetStackDumpOnCancel(bool on) {
-  std::unique_lock<std::shared_mutex> lock(settings_mu);
-  dump_stacks = on;
-}
-
-namespace {
-
-bool DumpStacksOn() {
-  std::shared_lock<std::shared_mutex> lock(settings_mu);
-  return dump_stacks;
-}
-
-}  // namespace
 
 void AuditCancel(std::string_view request_uri, const std::function<void()>& cancel,
                  std::chrono::nanoseconds dump_after) {
@@ -597,7 +595,7 @@ void AuditCancel(std::string_view request_uri, const std::function<void()>& canc
     std::unique_lock<std::mutex> lock(mu);
     if (cv.wait_for(lock, dump_after, [&] { return done; })) return;
     lock.unlock();
-    if (!DumpStacksOn()) return;
+    if (!StackDumpOnCancel()) return;
     log::Printf("%s", base::Hex(stack));
   });
   cancel();
@@ -609,51 +607,6 @@ void AuditCancel(std::string_view request_uri, const std::function<void()>& canc
   timer.join();
   auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start);
   log::Warnf("Request with uri %q successfully cancelled after %v", uri, elapsed);
-}
-
-void LoadCaRootCerts() {
-  std::lock_guard<std::mutex> lock(root_mutex);
-  if (certs_loaded) return;
-  certs_loaded = true;
-  if (base::Error err = DefaultTransport()->UseRoots(BuiltinRootsPem())) {
-    throw base::TaskFault("invalid PEM");
-  }
-}
-
-base::Error NetSetup(std::string_view proxy_uri, bool use_builtin_roots, const base::Env& env) {
-  SetDirect(std::make_shared<TcpDialer>(std::chrono::seconds(30), std::chrono::seconds(30)));
-  TransportOptions options;
-  if (proxy_uri == "auto") {
-    std::shared_ptr<Dialer> d = FromEnvironment(env);
-    if (d == Direct()) {
-      // The transport outlives `env`; it keeps the variables as they are now.
-      std::shared_ptr<const base::MemoryEnv> vars = base::SnapshotEnv(env, kHttpProxyVars);
-      options.proxy = [vars](const Url& request) {
-        return HttpProxyFromEnvironment(request, *vars);
-      };
-    } else {
-      options.dialer = std::move(d);
-    }
-  } else if (!proxy_uri.empty()) {
-    auto url = ParseUrl(proxy_uri);
-    if (!url.ok()) return url.error();
-    const std::string& scheme = url->scheme;
-    if (scheme == "http" || scheme == "https") {
-      Url fixed = url.value();
-      options.proxy = [fixed](const Url&) -> base::Result<std::optional<Url>> {
-        return std::optional<Url>(fixed);
-      };
-    } else if (scheme == "socks" || scheme == "socks5") {
-      auto d = FromURL(&url.value(), Direct());
-      if (!d.ok()) return d.error();
-      options.dialer = std::move(d.value());
-    } else {
-      return base::Error("unknown scheme " + scheme);
-    }
-  }
-  SetDefaultTransport(std::make_shared<Transport>(std::move(options)));
-  if (use_builtin_roots) LoadCaRootCerts();
-  return base::Error();
 }
 
 }  // namespace hv::net

@@ -1,7 +1,7 @@
 #pragma once
 
-// The HTTP/1.1 transport behind RoundTrip. NetSetup builds the process-wide one; tests build
-// their own with short time-outs and their own roots.
+// The HTTP/1.1 transport behind RoundTrip. NetSetup (net/setup.h) builds the process-wide one;
+// tests build their own with short time-outs and their own roots.
 
 #include <chrono>
 #include <functional>
@@ -28,6 +28,10 @@ struct TransportOptions {
   std::chrono::nanoseconds cancel_dump_after = std::chrono::seconds(60);
   std::chrono::nanoseconds idle_conn_timeout = std::chrono::seconds(90);
   size_t max_idle_per_host = 2;
+  // The clock the request time-outs above and the idle connections' age are read on: null for
+  // the steady clock; a runtime::FakeClock lets a test run them out by advancing it. (The
+  // connections' own read/write and connect deadlines stay on the steady clock.)
+  const runtime::Clock* clock = nullptr;
 };
 
 class TlsContext;
@@ -55,9 +59,6 @@ class Transport {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-std::shared_ptr<Transport> DefaultTransport();
-void SetDefaultTransport(std::shared_ptr<Transport> t);
 
 // The audited cancellation: WARN "Cancelling request with uri %q", run `cancel`, WARN
 // "Request with uri %q successfully cancelled after %v". When `cancel` takes longer than
