@@ -69,6 +69,31 @@ std::FILE* record_file = nullptr;
   std::exit(2);
 }
 
+[[noreturn]] void Help() {
+  std::cout
+      << "usage: hv-api-sink [--port N] [--cert FILE --key FILE] [--record FILE] [--config FILE]\n"
+         "                   [--token-file FILE] [--status PATTERN=CODE]...\n"
+         "                   [--delay PATTERN=DURATION]... [--redirect PATTERN=URL]...\n"
+         "\n"
+         "A local stand-in for the Halvory API on 127.0.0.1: serves the check-in, events,\n"
+         "configuration, metrics upload and profile endpoints, over HTTPS when --cert and --key\n"
+         "are given, and prints the port it listens on as its first output line.\n"
+         "\n"
+         "  --port N            listen on this port (0 or none: any free port)\n"
+         "  --cert, --key FILE  PEM certificate chain and private key: serve HTTPS\n"
+         "  --record FILE       append every request as one JSON line (the Authorization value\n"
+         "                      masked)\n"
+         "  --config FILE       the JSON object served as the agent's configuration\n"
+         "  --token-file FILE   answer 401 unless Authorization is \"Bearer <token>\"\n"
+         "  --status P=CODE     answer CODE to requests whose path matches P\n"
+         "  --delay P=D         wait D (e.g. 250ms, 2s) before answering requests matching P\n"
+         "  --redirect P=URL    answer 302 with Location URL to requests matching P\n"
+         "\n"
+         "P is a shell wildcard ('*' also crosses '/') on the path without \"/api/v2\", e.g.\n"
+         "/metrics/series or /hosts/*/agents/*/checkin.\n";
+  std::exit(0);
+}
+
 bool ParseDuration(std::string_view s, std::chrono::nanoseconds* out) {
   static const std::pair<const char*, double> kUnits[] = {{"ns", 1},  {"us", 1e3}, {"ms", 1e6},
                                                           {"s", 1e9}, {"m", 60e9}, {"h", 3600e9}};
@@ -111,7 +136,7 @@ void ParseArgs(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") Usage("see the header of tools/api_sink/main.cc");
+    if (flag == "--help" || flag == "-h") Help();
     if (i + 1 >= argc) Usage("missing value for " + flag);
     std::string v = argv[++i], pat, val;
     if (flag == "--port") {

@@ -23,6 +23,20 @@ namespace {
   std::exit(2);
 }
 
+[[noreturn]] void Help() {
+  std::printf(
+      "usage: hv-loadgen [-mode text|binary|unix] [-target host:port|path] [-per N]\n"
+      "                  [-names M] [-rate observations/s, 0 = flat out] [-count N]\n"
+      "                  [-duration seconds] [-host id]\n"
+      "\n"
+      "Sends observations to a running hv-aggregator: text lines over UDP (default target\n"
+      "127.0.0.1:8032), binary samples over UDP (127.0.0.1:8034) or over a Unix-domain\n"
+      "stream (-target path). Metric names lg.m000000 ... cycle through -names M (default\n"
+      "10000), every second one a counter and the others gauges; -per N observations go in\n"
+      "one datagram or message (default 16). Prints what it sent.\n");
+  std::exit(0);
+}
+
 double Number(const char* flag, const char* v) {
   char* end = nullptr;
   const double d = std::strtod(v, &end);
@@ -37,7 +51,7 @@ int main(int argc, char** argv) {
   bool target_set = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];
-    if (flag == "-h" || flag == "-help" || flag == "--help") Usage("help requested");
+    if (flag == "-h" || flag == "-help" || flag == "--help") Help();
     if (i + 1 >= argc) Usage("missing value");
     const char* v = argv[++i];
     if (flag == "-mode") {
