@@ -5,12 +5,17 @@
 #
 #   FUZZ_SECONDS=30   seconds per fuzz target (0 skips fuzzing)
 #   HV_STAGES="plain asan tsan fuzz"   the stages to run
+#   HV_WERROR=ON      compiler warnings are errors
+#
+# The plain stage builds everything (program, tools, benchmarks); the sanitizer stages build
+# only the test binaries and what the tests start (target hv_tests).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 HV_STAGES=${HV_STAGES:-"plain asan tsan fuzz"}
 JOBS=${JOBS:-$(nproc)}
+HV_WERROR=${HV_WERROR:-ON}
 # ccache keys on paths relative to the checkout, so a fresh clone elsewhere reuses the cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -19,32 +24,39 @@ bash scripts/install-deps.sh
 
 configure() {  # dir, extra cmake args...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHV_WERROR="$HV_WERROR" "$@" \
+    >/dev/null
 }
 
 has_stage() { [[ " $HV_STAGES " == *" $1 "* ]]; }
+
+stage_start=$SECONDS
+stage_done() { echo "-- $1 took $((SECONDS - stage_start)) s"; stage_start=$SECONDS; }
 
 if has_stage plain; then
   echo "== plain build"
   configure build/plain
   cmake --build build/plain -j "$JOBS"
   (cd build/plain && ctest -j "$JOBS" --timeout 300)
+  stage_done plain
 fi
 
 if has_stage asan; then
   echo "== ASan+UBSan build"
   configure build/asan -DHV_SANITIZE=address -DHV_BUILD_BENCH=OFF
-  cmake --build build/asan -j "$JOBS"
+  cmake --build build/asan -j "$JOBS" --target hv_tests
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest -j "$JOBS" --timeout 600)
+  stage_done asan
 fi
 
 if has_stage tsan; then
   echo "== TSan build (runtime and pipeline tests)"
   configure build/tsan -DHV_SANITIZE=thread -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF \
     -DHV_TEST_FILTER='^(runtime_|log_|agent_|ingest_listener|app_accumulate)'
-  cmake --build build/tsan -j "$JOBS"
+  cmake --build build/tsan -j "$JOBS" --target hv_tests
   (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$JOBS" --timeout 600)
+  stage_done tsan
 fi
 
 if has_stage fuzz && [ "$FUZZ_SECONDS" -gt 0 ] && [ -f fuzz/CMakeLists.txt ]; then
@@ -53,19 +65,36 @@ if has_stage fuzz && [ "$FUZZ_SECONDS" -gt 0 ] && [ -f fuzz/CMakeLists.txt ]; th
     -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF -DHV_TEST_FILTER='^$' -DBUILD_TESTING=OFF
   # Only the fuzz targets and what they link: the rest of the tree is covered by the other stages.
   mapfile -t fuzz_targets < <(ninja -C build/fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)
-  cmake --build build/fuzz -j "$JOBS" --target "${fuzz_targets[@]}"
-  for target in build/fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+  # Seed writers (state_file_seeds for fuzz_state_file) make seeds in the current formats.
+  mapfile -t seed_writers < <(ninja -C build/fuzz -t targets all | sed -n 's/^\([A-Za-z0-9_]*_seeds\): .*/\1/p' | grep -v '^cmake_' | sort -u)
+  cmake --build build/fuzz -j "$JOBS" --target "${fuzz_targets[@]}" "${seed_writers[@]}"
+  fuzz_one() {  # target binary; runs it for FUZZ_SECONDS from its seeds
+    local target=$1 name corpus seeds writer
     name=$(basename "$target")
     corpus=$(mktemp -d)
     seeds="fuzz/corpus/${name#fuzz_}"
     [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-    echo "-- $name"
+    writer="build/fuzz/fuzz/${name#fuzz_}_seeds"
+    if [ -x "$writer" ]; then "$writer" "$corpus" || { echo "$writer failed"; return 1; }; fi
+    local rc=0
     "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -max_len=4096 \
-      -print_final_stats=0 "$corpus" 2>"build/fuzz/$name.log" \
-      || { tail -n 60 "build/fuzz/$name.log"; exit 1; }
+      -print_final_stats=0 "$corpus" >"build/fuzz/$name.log" 2>&1 || rc=$?
     rm -rf "$corpus"
+    if [ $rc -ne 0 ]; then echo "-- $name FAILED"; tail -n 60 "build/fuzz/$name.log"; return 1; fi
+    echo "-- $name"
+  }
+  # The targets run side by side, JOBS at a time; each still runs for FUZZ_SECONDS.
+  failed=0
+  running=0
+  for target in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    if [ "$running" -ge "$JOBS" ]; then wait -n || failed=1; running=$((running - 1)); fi
+    fuzz_one "$target" &
+    running=$((running + 1))
   done
+  while [ "$running" -gt 0 ]; do wait -n || failed=1; running=$((running - 1)); done
+  [ "$failed" -eq 0 ] || exit 1
+  stage_done fuzz
 fi
 
 echo "== all stages passed: $HV_STAGES"

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ingest/alloc_count.h"
 #include "ingest/batch.h"
 #include "ingest/binary_msg.h"
 #include "ingest/proto_line.h"
+#include "support/alloc_count.h"
 
 namespace hv::ingest {
 namespace {
@@ -80,13 +80,13 @@ void BM_DecodeDatagramIntoBatch(benchmark::State& state) {
   for (size_t i = 0; i < 16; ++i) datagram += kLines[i % kLines.size()] + "\n";
   Batch batch;
   size_t failed = 0;
-  const long before = AllocationCount();
+  const long before = test_support::AllocationCount();
   for (auto _ : state) {
     batch.Clear();
     failed += DecodeDatagram(datagram, telemetry::Ts(1500000000), batch, [](const base::Error&) {});
     benchmark::DoNotOptimize(batch);
   }
-  const long allocations = AllocationCount() - before;
+  const long allocations = test_support::AllocationCount() - before;
   if (failed != 0 || batch.size() != 16) state.SkipWithError("lines failed to decode");
   state.SetItemsProcessed(state.iterations() * 16);
   state.counters["allocs_per_iter"] =

@@ -2,9 +2,17 @@
 #
 #   hv_library(NAME <module> SRCS a.cc b.cc DEPS hv_base fmt::fmt ...)
 #     defines the static library hv_<module>; headers are included as "<module>/x.h".
-#   hv_test(NAME <name> SRCS x_test.cc DEPS hv_<module> ... [LABELS l1 l2])
-#     defines a GoogleTest binary registered with CTest (each TEST is its own CTest case, named
-#     "<name>.<Suite>.<Test>").
+#   hv_test(NAME <module>_<x>_test SRCS x_test.cc DEPS hv_<module> ... [LABELS l1 l2])
+#     adds GoogleTest sources to the test binary of <module> (the text before the first '_').
+#     All tests of a module link into one binary, <module>_test, made once the whole tree is
+#     read; each TEST is its own CTest case named "<module>_test.<Suite>.<Test>", so
+#     `ctest -R '^log_'` selects a module. <name> itself is an object library: per-test
+#     settings (target_compile_definitions(<name> ...), include directories) still apply to
+#     its sources alone. Every test links hv_test_support (tests/support).
+#
+# A test binary runs each TEST in a process of its own, so tests of one module do not share
+# process state; a global test environment would run for every test of the module, so tests
+# set up shared fixtures lazily or per suite instead.
 
 function(hv_library)
   cmake_parse_arguments(A "" "NAME" "SRCS;DEPS" ${ARGN})
@@ -15,19 +23,64 @@ endfunction()
 
 function(hv_test)
   cmake_parse_arguments(A "" "NAME" "SRCS;DEPS;LABELS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   if(HV_TEST_FILTER AND NOT A_NAME MATCHES "${HV_TEST_FILTER}")
     return()
   endif()
-  add_executable(${A_NAME} ${A_SRCS})
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} hv_test_support GTest::gtest GTest::gmock
-    GTest::gtest_main)
-  include(GoogleTest)
-  # CTest names are "<target>.<Suite>.<Test>", so `ctest -R '^log_'` selects a module's tests.
-  # The label list is escaped: a bare list would be split into separate properties.
-  string(REPLACE ";" "\\;" labels "${A_LABELS}")
-  gtest_discover_tests(${A_NAME} TEST_PREFIX "${A_NAME}." DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}")
+  string(REGEX MATCH "^[a-z0-9]+" module "${A_NAME}")
+  if(NOT A_NAME MATCHES "^[a-z0-9]+_.*test$")
+    message(FATAL_ERROR "hv_test: ${A_NAME}: test names are <module>_<what>_test")
+  endif()
+  add_library(${A_NAME} OBJECT ${A_SRCS})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} hv_test_support GTest::gtest GTest::gmock)
+  set_property(GLOBAL APPEND PROPERTY HV_TEST_MODULES ${module})
+  set_property(GLOBAL APPEND PROPERTY HV_TEST_${module}_OBJS ${A_NAME})
+  set_property(GLOBAL APPEND PROPERTY HV_TEST_${module}_DEPS ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY HV_TEST_${module}_LABELS ${A_LABELS})
 endfunction()
+
+# Makes the test binary of each module from what its hv_test calls gathered (deferred to the
+# end of the top directory, when every module and fragment has been read).
+function(hv_make_test_binaries)
+  get_property(modules GLOBAL PROPERTY HV_TEST_MODULES)
+  if(NOT modules)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES modules)
+  include(GoogleTest)
+  foreach(m IN LISTS modules)
+    get_property(objs GLOBAL PROPERTY HV_TEST_${m}_OBJS)
+    get_property(deps GLOBAL PROPERTY HV_TEST_${m}_DEPS)
+    get_property(labels GLOBAL PROPERTY HV_TEST_${m}_LABELS)
+    set(sources "")
+    foreach(o IN LISTS objs)
+      list(APPEND sources $<TARGET_OBJECTS:${o}>)
+    endforeach()
+    list(REMOVE_DUPLICATES deps)
+    set(bin ${m}_test)
+    add_executable(${bin} ${sources})
+    set_target_properties(${bin} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+    target_link_libraries(${bin} PRIVATE ${deps} hv_test_support GTest::gtest GTest::gmock
+      GTest::gtest_main)
+    add_dependencies(hv_tests ${bin})
+    if(labels)
+      list(REMOVE_DUPLICATES labels)
+    endif()
+    # The label list is escaped: a bare list would be split into separate properties.
+    string(REPLACE ";" "\\;" labels "${labels}")
+    gtest_discover_tests(${bin} TEST_PREFIX "${bin}." DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests PROPERTIES LABELS "${labels}")
+  endforeach()
+endfunction()
+
+if(BUILD_TESTING)
+  # Every test binary and what the tests start (the API sink): `cmake --build <dir> --target
+  # hv_tests` builds only what CTest runs.
+  add_custom_target(hv_tests)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL hv_make_test_binaries)
+endif()
 
 # A libFuzzer target: hv_fuzz(NAME fuzz_x SRCS x_fuzz.cc DEPS hv_module)
 function(hv_fuzz)
@@ -36,4 +89,5 @@ function(hv_fuzz)
   target_compile_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY HV_FUZZ_TARGETS ${A_NAME})
 endfunction()

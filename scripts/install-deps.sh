@@ -4,14 +4,14 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
-  clang libclang-rt-14-dev llvm
+  build-essential cmake ninja-build ccache git
+  clang libclang-rt-14-dev llvm  # llvm: the symbolizer of sanitizer and fuzzer reports
   libboost1.81-dev libboost-json1.81-dev
   libssl-dev zlib1g-dev libfmt-dev libpugixml-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl ca-certificates
-  dante-server microsocks tinyproxy
-  python3 procps iproute2
+  microsocks tinyproxy
+  python3
 )
 
 missing=()
@@ -31,7 +31,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
   # The proxy daemons are started by the tests themselves on loopback ports; keep the
   # packaged services from holding their default ports.
-  for svc in danted tinyproxy; do
+  for svc in tinyproxy; do
     if command -v systemctl >/dev/null 2>&1; then systemctl disable --now "$svc" >/dev/null 2>&1 || true; fi
     if [ -x "/etc/init.d/$svc" ]; then "/etc/init.d/$svc" stop >/dev/null 2>&1 || true; fi
   done

@@ -21,7 +21,6 @@ namespace {
 
 using records::HostMetrics;
 
-
 namespace json = boost::json;
 using test_support::ApiSink;
 using test_support::HaveProgram;
@@ -32,36 +31,26 @@ constexpr char kToken[] = "tok-0123456789-secret";
 constexpr char kProxyUser[] = "hvuser";
 constexpr char kProxyPassword[] = "hvproxysecret";
 
-TestPki*& Pki() {
-  static TestPki* pki = nullptr;
-  return pki;
+// A CA and a server certificate for 127.0.0.1, made at first use (once per test process);
+// SSL_CERT_FILE points at the CA before any connection is made.
+TestPki& Pki() {
+  static const std::unique_ptr<TestPki> pki = [] {
+    auto p = std::make_unique<TestPki>("hv-api-proxy-test");
+    EXPECT_TRUE(p->MakeLoopbackServer());
+    p->TrustCa("ca");
+    return p;
+  }();
+  return *pki;
 }
-std::string WorkDir() { return Pki()->dir().path(); }
-
-// A CA and a server certificate for 127.0.0.1; SSL_CERT_FILE points at the CA before any
-// connection is made.
-class SinkEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    Pki() = new TestPki("hv-api-proxy-test");
-    ASSERT_TRUE(Pki()->MakeLoopbackServer());
-    Pki()->TrustCa("ca");
-  }
-  void TearDown() override {
-    delete Pki();
-    Pki() = nullptr;
-  }
-};
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new SinkEnvironment);
+std::string WorkDir() { return Pki().dir().path(); }
 
 // One running hv-api-sink over HTTPS recording into its own file; stopped when destroyed.
 std::unique_ptr<ApiSink> StartSink() {
   auto sink = std::make_unique<ApiSink>(test_support::ApiSinkOptions{
       .dir = WorkDir(),
       .token = kToken,
-      .cert_file = Pki()->Path("server.pem"),
-      .key_file = Pki()->Path("server.key"),
+      .cert_file = Pki().Path("server.pem"),
+      .key_file = Pki().Path("server.key"),
   });
   EXPECT_TRUE(sink->Ready()) << "the sink did not start";
   return sink;

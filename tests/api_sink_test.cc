@@ -20,7 +20,6 @@ using records::Event;
 using records::HostMetrics;
 using records::StringMap;
 
-
 namespace json = boost::json;
 using test_support::ApiSink;
 using test_support::ApiSinkOptions;
@@ -28,37 +27,27 @@ using test_support::TestPki;
 
 constexpr char kToken[] = "tok-0123456789-secret";
 
-TestPki*& Pki() {
-  static TestPki* pki = nullptr;
-  return pki;
+// A CA and a server certificate for 127.0.0.1, made at first use (once per test process);
+// SSL_CERT_FILE points at the CA before any connection is made.
+TestPki& Pki() {
+  static const std::unique_ptr<TestPki> pki = [] {
+    auto p = std::make_unique<TestPki>("hv-api-sink-test");
+    EXPECT_TRUE(p->MakeLoopbackServer());
+    p->TrustCa("ca");
+    return p;
+  }();
+  return *pki;
 }
-
-// A CA and a server certificate for 127.0.0.1; SSL_CERT_FILE points at the CA before any
-// connection is made.
-class SinkEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    Pki() = new TestPki("hv-api-sink-test");
-    ASSERT_TRUE(Pki()->MakeLoopbackServer());
-    Pki()->TrustCa("ca");
-  }
-  void TearDown() override {
-    delete Pki();
-    Pki() = nullptr;
-  }
-};
-
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new SinkEnvironment);
 
 // One running hv-api-sink recording into its own file; stopped when destroyed.
 std::unique_ptr<ApiSink> StartSink(bool tls, std::vector<std::string> args) {
   ApiSinkOptions o;
-  o.dir = Pki()->dir().path();
+  o.dir = Pki().dir().path();
   o.token = kToken;
   o.config_json = R"({"log-level":"debug","backlog":"7"})";
   if (tls) {
-    o.cert_file = Pki()->Path("server.pem");
-    o.key_file = Pki()->Path("server.key");
+    o.cert_file = Pki().Path("server.pem");
+    o.key_file = Pki().Path("server.key");
   }
   o.args = std::move(args);
   auto sink = std::make_unique<ApiSink>(std::move(o));

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ingest/alloc_count.h"
 #include "ingest/binary_msg.h"
 #include "ingest/proto_line.h"
+#include "support/alloc_count.h"
 
 namespace hv::ingest {
 namespace {
@@ -76,9 +76,9 @@ TEST(BatchTest, ReusedBatchAllocatesNothing) {
     ASSERT_FALSE(DecodeObservationsBin(bin, batch));
   };
   fill();  // grows the buffers to their working size
-  const long before = AllocationCount();
+  const long before = test_support::AllocationCount();
   for (int round = 0; round < 10; ++round) fill();
-  EXPECT_EQ(AllocationCount() - before, 0);
+  EXPECT_EQ(test_support::AllocationCount() - before, 0);
   ASSERT_EQ(batch.size(), 17u);
   EXPECT_EQ(batch[15].Name, "service.component.requests_total_15");
   EXPECT_EQ(batch[15].Value, 25);

@@ -25,13 +25,13 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "ingest/alloc_count.h"
 #include "ingest/binary_msg.h"
 #include "ingest/udp_server.h"
 #include "ingest/unix_server.h"
 #include "log/capture_sink.h"
 #include "runtime/clock.h"
 #include "runtime/select.h"
+#include "support/alloc_count.h"
 
 namespace hv::ingest {
 namespace {
@@ -245,9 +245,9 @@ TEST_F(UdpFixture, SteadyStateAllocatesNothingPerDatagram) {
     if (b.has_value()) queue_.Recycle(std::move(*b));
   };
   for (int i = 0; i < 50; ++i) round();
-  const long before = AllocationCount();
+  const long before = test_support::AllocationCount();
   for (int i = 0; i < 500; ++i) round();
-  EXPECT_EQ(AllocationCount() - before, 0);
+  EXPECT_EQ(test_support::AllocationCount() - before, 0);
 }
 
 TEST(NewServerTest, ChoosesByNetworkName) {

@@ -7,5 +7,5 @@ target_sources(hv_ingest PRIVATE
 target_link_libraries(hv_ingest PUBLIC hv_runtime hv_log)
 
 hv_test(NAME ingest_listener_test
-  SRCS ${CMAKE_CURRENT_LIST_DIR}/listener_test.cc ${CMAKE_CURRENT_LIST_DIR}/alloc_count.cc
-  DEPS hv_ingest)
+  SRCS ${CMAKE_CURRENT_LIST_DIR}/listener_test.cc
+  DEPS hv_ingest hv_alloc_count)

@@ -1,4 +1,4 @@
-#include "ingest/alloc_count.h"
+#include "support/alloc_count.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -19,8 +19,8 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
-namespace hv::ingest {
+namespace hv::test_support {
 
 long AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
-}  // namespace hv::ingest
+}  // namespace hv::test_support

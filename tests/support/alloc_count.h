@@ -1,0 +1,16 @@
+#pragma once
+
+// A heap allocation counter for the test and benchmark binaries that show that a path
+// allocates nothing in steady state. Linking the hv_alloc_count object library replaces the
+// global operator new of that binary, so it is never part of hv_test_support or a module.
+//
+//   const long before = AllocationCount();
+//   ... the steady-state work ...
+//   EXPECT_EQ(AllocationCount() - before, 0);
+
+namespace hv::test_support {
+
+// The number of global operator new calls made so far by the whole process.
+long AllocationCount();
+
+}  // namespace hv::test_support
