@@ -53,6 +53,7 @@ hv_library(NAME program
   SRCS
     ${CMAKE_CURRENT_LIST_DIR}/options.cc
     ${CMAKE_CURRENT_LIST_DIR}/wiring.cc
+    ${CMAKE_CURRENT_LIST_DIR}/dump.cc
     ${HV_GEN_DIR}/license_text.cc
   DEPS ${HV_PROGRAM_DEPS})
 target_include_directories(hv_program PUBLIC ${HV_GEN_DIR})

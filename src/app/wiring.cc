@@ -21,10 +21,12 @@
 #include "agent/termination.h"
 #include "api/client.h"
 #include "app/accumulate.h"
+#include "app/dump.h"
 #include "app/tick_source.h"
 #include "base/text.h"
 #include "config/flag_set.h"
 #include "delivery/dispatcher.h"
+#include "delivery/sender.h"
 #include "ingest/listener.h"
 #include "log/log.h"
 #include "runtime/chan.h"
@@ -119,6 +121,7 @@ struct Pipeline {
   runtime::Signal send_random_ticks_exited;
   runtime::Signal close_dispatch;
   runtime::Signal sender_exited;
+  delivery::SendFunc send;
   std::unique_ptr<delivery::Dispatcher> dispatcher;
   CurrentState dispatcher_state;
 
@@ -176,14 +179,13 @@ void CreateListeners(Pipeline& p) {
 }
 
 // The upload operation of the sender.
-std::function<api::ApiResult(const delivery::Batch&)> ChooseSendFunc(const Pipeline& p) {
-  std::shared_ptr<api::Client> client = p.client;
+delivery::SendFunc ChooseSendFunc(const Pipeline& p) {
   if (p.settings->compress_metrics) {
     log::Println("Using compression on API metric payloads.");
-    return [client](const delivery::Batch& b) { return client->Metrics().AddSeriesCompressed(b); };
+  } else {
+    log::Println("Sending metrics to the API without compression.");
   }
-  log::Println("Sending metrics to the API without compression.");
-  return [client](const delivery::Batch& b) { return client->Metrics().AddSeries(b); };
+  return delivery::MetricsSendFunc(*p.client, p.settings->compress_metrics);
 }
 
 void StartTasks(Pipeline& p) {
@@ -215,7 +217,7 @@ void StartTasks(Pipeline& p) {
   delivery::DispatcherOptions dopts;
   dopts.backlog = s.backlog;
   dopts.series.max_query_metrics = s.max_query_metrics;
-  // ARCHIVE: dopts.archive is set here once the archive call is wired.
+  dopts.archive = [&s](const delivery::Batch& batch) { return DumpToS3(s, batch); };
   p.dispatcher = std::make_unique<delivery::Dispatcher>(
       delivery::DispatcherQueues{*p.send_tick, *p.outbound, *p.dispatch, *p.retries,
                                  p.close_dispatch},
@@ -231,10 +233,14 @@ void StartTasks(Pipeline& p) {
   });
 
   // Row 6: the sender.
-  // SENDER: started here once the delivery module provides it; until then the dispatch queue
-  // is drained by nobody and the shutdown routine finds the sender gone.
-  p.sender_exited.Close();
-  (void)ChooseSendFunc;
+  StartRobust(p, "sender", [&p, host = s.host_id] {
+    StateGuard guard(agent::checkin::StartWithTimeout("sender", kSenderTimeout));
+    delivery::SenderOptions so;
+    so.host_id = host;
+    delivery::Sender(*p.dispatch, *p.retries, *p.events, p.send, *guard, so);
+    p.retries->Close();
+    p.sender_exited.Close();
+  });
 
   // Rows 7-9: the receive tasks, one per listener.
   for (Endpoint* ep : p.endpoints) {
@@ -349,6 +355,7 @@ void RunAgent(config::Config& config, const Settings& s, const Startup& startup)
   p->dispatch = std::make_unique<delivery::BatchChan>(delivery::kDispatchCapacity);
   p->retries = std::make_unique<delivery::BatchChan>(RetriesCapacity(s.backlog));
 
+  p->send = ChooseSendFunc(*p);
   StartTasks(*p);
 
   std::shared_ptr<api::Client> client = p->client;
