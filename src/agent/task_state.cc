@@ -173,6 +173,15 @@ std::vector<records::AgentTaskStatus> TaskTable::Snapshot() {
   return out;
 }
 
+std::vector<records::AgentTaskStatus> TaskTable::Snapshot(const std::function<void()>& under_lock) {
+  std::lock_guard<std::mutex> l(mu_);
+  under_lock();
+  std::vector<records::AgentTaskStatus> out;
+  out.reserve(tasks_.size());
+  for (const auto& [name, entry] : tasks_) out.push_back(entry.status);
+  return out;
+}
+
 bool TaskTable::IsCurrent(std::string_view name, uint64_t handle) {
   std::lock_guard<std::mutex> l(mu_);
   auto it = tasks_.find(name);

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -86,6 +87,9 @@ class TaskTable {
   std::string GetState(std::string_view name);
   // A copy of every entry, ordered by name.
   std::vector<records::AgentTaskStatus> Snapshot();
+  // The same, with `under_lock` run within the same hold of the table lock (the check-in
+  // refreshes and copies its own record, which this lock also guards, together with the entries).
+  std::vector<records::AgentTaskStatus> Snapshot(const std::function<void()>& under_lock);
 
   // Logs "checkin start for <name>" at DEBUG, sets the entry to "Started" (replacing any
   // entry of that name) and returns a new handle for it. With a timeout above zero the handle
