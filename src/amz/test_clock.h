@@ -12,6 +12,10 @@ namespace hv::amz::testing {
 
 class JumpClock : public runtime::Clock {
  public:
+  // 2023-11-14T22:13:20Z unless given.
+  JumpClock() = default;
+  explicit JumpClock(TimePoint start) : now_(start.time_since_epoch().count()) {}
+
   TimePoint Now() const override { return TimePoint(TimePoint::duration(now_.load())); }
   void SleepFor(std::chrono::nanoseconds d) override {
     if (d.count() > 0) Advance(d);
