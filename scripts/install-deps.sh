@@ -12,6 +12,7 @@ PACKAGES=(
   openssl ca-certificates
   microsocks tinyproxy
   python3
+  python3-botocore nodejs  # the archive tests: signature oracle, S3 peer (npm below)
 )
 
 missing=()
@@ -35,4 +36,20 @@ if [ "${#missing[@]}" -gt 0 ]; then
     if command -v systemctl >/dev/null 2>&1; then systemctl disable --now "$svc" >/dev/null 2>&1 || true; fi
     if [ -x "/etc/init.d/$svc" ]; then "/etc/init.d/$svc" stop >/dev/null 2>&1 || true; fi
   done
+fi
+
+# npm packages of the archive tests (the S3 peer s3rver and the published SigV4 cases), pinned
+# by tools/npm/package-lock.json and installed into tools/npm/node_modules (never committed).
+# Node's own packaging may already ship npm; Debian's npm package is added only when it is missing.
+if ! command -v npm >/dev/null 2>&1; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: npm is missing (run as root to install it)" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+fi
+npm_dir="$(cd "$(dirname "$0")/.." && pwd)/tools/npm"
+if [ ! -f "$npm_dir/node_modules/.package-lock.json" ] ||
+   [ "$npm_dir/package-lock.json" -nt "$npm_dir/node_modules/.package-lock.json" ]; then
+  npm ci --prefix "$npm_dir" --no-audit --no-fund --loglevel=error
 fi
