@@ -1,0 +1,229 @@
+#pragma once
+
+// The real hv-aggregator started by a black-box test: its own free loopback ports, lock
+// directory, state file and API sink, its standard error kept in a file.
+//
+//   AgentUnderTest a;                       // a private folder and an API sink
+//   ASSERT_TRUE(a.StartSink());
+//   ASSERT_TRUE(a.Start({"-backlog=3"}));   // waits until the listeners are up
+//   a.SendText("app.requests 1 c\n");
+//   ... a.sink->Records() ...
+//   a.agent->Signal(SIGTERM);
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/child.h"
+#include "support/peers.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+namespace hv::program_test {
+
+using test_support::ApiSink;
+using test_support::ChildOptions;
+using test_support::ChildProcess;
+using test_support::ExitStatus;
+using test_support::TempDir;
+
+inline const char* AgentPath() { return HV_AGENT_PATH; }
+
+// A UDP port on 127.0.0.1 that was free a moment ago.
+inline int FreeUdpPort() {
+  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+    port = ntohs(a.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+inline bool SendUdp(int port, std::string_view data) {
+  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ssize_t n = ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::close(fd);
+  return n == static_cast<ssize_t>(data.size());
+}
+
+inline bool SendUnixStream(const std::string& path, std::string_view data) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::send(fd, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+  ::close(fd);
+  return ok;
+}
+
+struct BinaryRecord {
+  double value;
+  char type;
+  std::string name;
+};
+
+// One binary message for `host` at second `ts`.
+inline std::string BinaryMessage(uint64_t host, uint32_t ts, const std::vector<BinaryRecord>& rs) {
+  std::string m(16, '\0');
+  auto put = [&m](size_t at, uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i, v >>= 8) m[at + i] = static_cast<char>(v & 0xff);
+  };
+  for (const BinaryRecord& r : rs) {
+    std::string rec(10, '\0');
+    uint64_t bits;
+    std::memcpy(&bits, &r.value, 8);
+    for (int i = 7; i >= 0; --i, bits >>= 8) rec[i] = static_cast<char>(bits & 0xff);
+    rec[8] = r.type;
+    rec[9] = static_cast<char>(r.name.size());
+    m += rec + r.name;
+  }
+  put(0, m.size(), 2);
+  put(2, rs.size(), 2);
+  put(4, host, 8);
+  put(12, ts, 4);
+  return m;
+}
+
+inline uint32_t NowSecond() {
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+}
+
+class AgentUnderTest {
+ public:
+  explicit AgentUnderTest(uint64_t host = 4242) : host_id(host) {}
+
+  // Starts the API sink (plain HTTP) with its own extra options.
+  ::testing::AssertionResult StartSink(std::vector<std::string> sink_args = {},
+                                       std::string config_json = "") {
+    sink = std::make_unique<ApiSink>(test_support::ApiSinkOptions{.dir = dir.path(),
+                                                                  .token = "demo-token",
+                                                                  .config_json = config_json,
+                                                                  .args = std::move(sink_args)});
+    return sink->Ready();
+  }
+
+  // The options every start carries: token, host, sink, ports, lock, state, stderr logging.
+  std::vector<std::string> BaseArgs() {
+    if (text_port == 0) text_port = FreeUdpPort();
+    if (bin_port == 0) bin_port = FreeUdpPort();
+    std::vector<std::string> a = {AgentPath(),
+                                  "-api-token=demo-token",
+                                  "-host-id=" + std::to_string(host_id),
+                                  "-config-file=",
+                                  "-log-type=stderr",
+                                  "-lock-dir=" + dir.Path("lock"),
+                                  "-save-file=" + dir.Path("state/aggregator.dat"),
+                                  "-aggr-uri=127.0.0.1:" + std::to_string(text_port),
+                                  "-aggr-bin-uri=127.0.0.1:" + std::to_string(bin_port)};
+    if (sink) {
+      a.push_back("-api-uri=" + sink->BaseUri());
+    } else {
+      a.push_back("-fetch-config=false");
+      a.push_back("-api-uri=http://127.0.0.1:9/api");
+    }
+    return a;
+  }
+
+  // Starts the agent and waits until its listeners are up ("Using compression ..." follows
+  // them) or it ended.
+  ::testing::AssertionResult Start(const std::vector<std::string>& extra = {},
+                                   std::vector<std::string> env = {}) {
+    std::vector<std::string> argv = BaseArgs();
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    stderr_path = dir.Path("agent" + std::to_string(++starts) + ".err");
+    agent = std::make_unique<ChildProcess>(
+        ChildOptions{.argv = argv, .env = std::move(env), .stderr_path = stderr_path});
+    if (!agent->started()) return ::testing::AssertionFailure() << agent->error();
+    ::testing::AssertionResult up = test_support::WaitFor(
+        [&] {
+          return Stderr().find("metric payloads.") != std::string::npos ||
+                 Stderr().find("without compression.") != std::string::npos ||
+                 agent->Wait(std::chrono::milliseconds(0)).has_value();
+        },
+        test_support::kDefaultDeadline, "the agent's listeners are up");
+    if (!up) return up;
+    // The stop signals are caught once the tasks run and the agent waits for them.
+    return test_support::WaitFor(
+        [&] {
+          return CatchesStopSignals() || agent->Wait(std::chrono::milliseconds(0)).has_value();
+        },
+        test_support::kDefaultDeadline, "the agent catches SIGINT and SIGTERM");
+  }
+
+  // Whether the agent has handlers for SIGINT and SIGTERM (SigCgt of /proc/<pid>/status).
+  bool CatchesStopSignals() const {
+    const std::string status =
+        test_support::ReadFile("/proc/" + std::to_string(agent->pid()) + "/status");
+    const size_t at = status.find("SigCgt:\t");
+    if (at == std::string::npos) return false;
+    const uint64_t mask = std::stoull(status.substr(at + 8, 16), nullptr, 16);
+    const uint64_t wanted = (uint64_t{1} << (SIGINT - 1)) | (uint64_t{1} << (SIGTERM - 1));
+    return (mask & wanted) == wanted;
+  }
+
+  std::string Stderr() const { return test_support::ReadFile(stderr_path); }
+
+  bool SendText(std::string_view lines) { return SendUdp(text_port, lines); }
+  bool SendBinary(std::string_view msg) { return SendUdp(bin_port, msg); }
+
+  uint64_t host_id;
+  TempDir dir{"hv-program-test"};
+  std::unique_ptr<ApiSink> sink;
+  std::unique_ptr<ChildProcess> agent;
+  std::string stderr_path;
+  int text_port = 0;
+  int bin_port = 0;
+  int starts = 0;
+};
+
+// Runs the agent with `args` (after the program path) to its end; stdout and stderr are kept.
+struct Finished {
+  std::optional<ExitStatus> status;
+  std::string out;
+  std::string err;
+};
+
+inline Finished RunToEnd(const TempDir& dir, const std::vector<std::string>& args,
+                         std::vector<std::string> env = {}) {
+  static int n = 0;
+  const std::string tag = std::to_string(++n);
+  std::vector<std::string> argv = {AgentPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess p(ChildOptions{.argv = argv,
+                              .env = std::move(env),
+                              .stdout_path = dir.Path("run" + tag + ".out"),
+                              .stderr_path = dir.Path("run" + tag + ".err")});
+  Finished f;
+  f.status = p.Wait(std::chrono::seconds(30));
+  f.out = test_support::ReadFile(dir.Path("run" + tag + ".out"));
+  f.err = test_support::ReadFile(dir.Path("run" + tag + ".err"));
+  return f;
+}
+
+}  // namespace hv::program_test

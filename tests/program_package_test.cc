@@ -1,0 +1,124 @@
+// The Debian package of hv-aggregator: built with CPack, unpacked with dpkg-deb, its contents,
+// its binary's version and its systemd unit checked.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "program_agent.h"
+
+namespace hv::program_test {
+namespace {
+
+using testing::HasSubstr;
+
+struct Ran {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+Ran RunShell(const std::string& cmd) {
+  Ran r;
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+TEST(PackageTest, DebHoldsTheProgramUnitAndExampleConfiguration) {
+  for (const char* tool : {"/usr/bin/cpack", "/usr/bin/dpkg-deb"}) {
+    if (!test_support::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  TempDir dir("hv-program-package");
+  const std::string build = HV_BUILD_DIR;
+  Ran pack = RunShell("cd '" + dir.path() + "' && timeout 600 cpack -G DEB --config '" + build +
+                      "/CPackConfig.cmake' -B '" + dir.path() + "/out'");
+  ASSERT_EQ(pack.status, 0) << pack.output;
+  const std::string deb = dir.Path("out/hv-aggregator_1.7.199_amd64.deb");
+  ASSERT_TRUE(std::filesystem::exists(deb)) << pack.output;
+
+  Ran list = RunShell("dpkg-deb -c '" + deb + "'");
+  ASSERT_EQ(list.status, 0) << list.output;
+  EXPECT_THAT(list.output, HasSubstr("./usr/bin/hv-aggregator\n"));
+  EXPECT_THAT(list.output, HasSubstr("./usr/lib/systemd/system/hv-aggregator.service\n"));
+  EXPECT_THAT(list.output, HasSubstr("./usr/lib/sysctl.d/60-hv-aggregator.conf\n"));
+  EXPECT_THAT(list.output,
+              testing::ContainsRegex("-rw-r----- root/root +[0-9]+ [-0-9: ]+\\./etc/halvory/"
+                                     "hv-aggregator\\.conf\n"));
+  Ran conffiles = RunShell("dpkg-deb -I '" + deb + "' conffiles");
+  EXPECT_EQ(conffiles.output, "/etc/halvory/hv-aggregator.conf\n");
+  Ran control = RunShell("dpkg-deb -f '" + deb + "' Package Version Depends");
+  EXPECT_THAT(control.output, HasSubstr("Package: hv-aggregator\nVersion: 1.7.199\n"));
+  EXPECT_THAT(control.output, HasSubstr("libssl3"));
+
+  const std::string root = dir.Path("root");
+  Ran unpack = RunShell("dpkg-deb -x '" + deb + "' '" + root + "'");
+  ASSERT_EQ(unpack.status, 0) << unpack.output;
+  Ran version = RunShell("'" + root + "/usr/bin/hv-aggregator' --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "hv-aggregator version 1.7.199\n");
+
+  const std::string unit =
+      test_support::ReadFile(root + "/usr/lib/systemd/system/hv-aggregator.service");
+  for (const char* line :
+       {"Type=simple\n", "StateDirectory=halvory\n", "LogsDirectory=halvory\n",
+        "RuntimeDirectory=halvory\n", "Restart=on-failure\n", "NoNewPrivileges=yes\n",
+        "ProtectSystem=strict\n", "PrivateTmp=yes\n", "CapabilityBoundingSet=\n",
+        "-lock-dir=/run/halvory", "-save-file=/var/lib/halvory/aggregator.dat"}) {
+    EXPECT_THAT(unit, HasSubstr(line));
+  }
+  EXPECT_THAT(test_support::ReadFile(root + "/usr/lib/sysctl.d/60-hv-aggregator.conf"),
+              HasSubstr("\nnet.core.rmem_max = 33554432\n"));
+
+  // systemd's own check of the unit, with the unpacked binary in place of the installed one.
+  if (test_support::HaveProgram("/usr/bin/systemd-analyze")) {
+    std::string checked = unit;
+    const std::string from = "ExecStart=/usr/bin/hv-aggregator";
+    checked.replace(checked.find(from), from.size(),
+                    "ExecStart=" + root + "/usr/bin/hv-aggregator");
+    std::filesystem::create_directories(dir.Path("unit"));
+    ASSERT_TRUE(test_support::WriteFile(dir.Path("unit/hv-aggregator.service"), checked));
+    Ran verify =
+        RunShell("systemd-analyze verify '" + dir.Path("unit/hv-aggregator.service") + "'");
+    EXPECT_EQ(verify.status, 0) << verify.output;
+  }
+}
+
+// Every shared library the program loads comes from a Debian package whose licence notice is in
+// the licence text.
+TEST(LicenseTest, CoversEveryLinkedLibrary) {
+  for (const char* tool : {"/usr/bin/readelf", "/usr/bin/dpkg"}) {
+    if (!test_support::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  TempDir dir("hv-program-license");
+  Finished lic = RunToEnd(dir, {"-license"}, {"HV_CONFIG_FILE="});
+  ASSERT_TRUE(lic.status.has_value());
+  Ran needed = RunShell(std::string("readelf -d '") + AgentPath() +
+                        "' | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'");
+  ASSERT_EQ(needed.status, 0);
+  int libs = 0;
+  for (size_t at = 0; at < needed.output.size();) {
+    const size_t end = needed.output.find('\n', at);
+    const std::string soname = needed.output.substr(at, end - at);
+    at = end == std::string::npos ? needed.output.size() : end + 1;
+    if (soname.empty()) continue;
+    ++libs;
+    Ran owner = RunShell("dpkg -S '*/" + soname + "' | head -n1 | cut -d: -f1");
+    ASSERT_EQ(owner.status, 0) << soname;
+    std::string pkg = owner.output.substr(0, owner.output.find('\n'));
+    ASSERT_FALSE(pkg.empty()) << "no package holds " << soname;
+    EXPECT_THAT(lic.out, HasSubstr("(Debian package " + pkg + ")")) << soname;
+  }
+  EXPECT_GE(libs, 3);
+}
+
+}  // namespace
+}  // namespace hv::program_test

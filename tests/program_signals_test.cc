@@ -1,0 +1,88 @@
+// Stopping hv-aggregator: SIGTERM and SIGINT both run the orderly shutdown, report it in one
+// summary line, save the state file and exit with status 0; the next start restores the state.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "program_agent.h"
+
+namespace hv::program_test {
+namespace {
+
+using testing::HasSubstr;
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+struct StopCase {
+  int sig;
+  std::string text;
+};
+
+TEST(StopSignalTest, OrderlyShutdownSavesTheStateAndTheNextStartRestoresIt) {
+  for (const StopCase& c : {StopCase{SIGTERM, "terminated"}, StopCase{SIGINT, "interrupt"}}) {
+    SCOPED_TRACE(c.text);
+    AgentUnderTest a(51);
+    ASSERT_TRUE(a.StartSink());
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(a.SendText("stop.count 3 c\nstop.reading 1000\n"));
+    ASSERT_TRUE(a.agent->Signal(c.sig));
+    std::optional<ExitStatus> st = a.agent->Wait(std::chrono::seconds(20));
+    ASSERT_TRUE(st.has_value()) << "the agent did not end:\n" << a.Stderr();
+    EXPECT_EQ(*st, (ExitStatus{true, 0, 0}));
+    const std::string err = a.Stderr();
+    EXPECT_THAT(err, HasSubstr("] pid[" + std::to_string(a.agent->pid()) +
+                               "] hv-aggregator version 1.7.199 exiting on " + c.text +
+                               " [event:sent] [extra:clean]\n"));
+    const std::string state = a.dir.Path("state/aggregator.dat");
+    EXPECT_TRUE(Exists(state)) << err;
+
+    // The shutdown event reached the API.
+    bool event_seen = false;
+    for (const auto& r : a.sink->Records()) {
+      if (r.at("path").as_string() == "/api/v2/events" &&
+          std::string(r.at("body").as_string())
+                  .find("hv-aggregator stopped: signal received (" + c.text + ")") !=
+              std::string::npos) {
+        event_seen = true;
+      }
+    }
+    EXPECT_TRUE(event_seen);
+
+    // The next start consumes the state file.
+    ASSERT_TRUE(a.Start());
+    EXPECT_TRUE(test_support::WaitFor([&] { return !Exists(state); },
+                                      test_support::kDefaultDeadline,
+                                      "the state file is consumed"));
+    EXPECT_THAT(a.Stderr(), HasSubstr("loaded state"));
+    ASSERT_TRUE(a.agent->Signal(SIGTERM));
+    st = a.agent->Wait(std::chrono::seconds(20));
+    ASSERT_TRUE(st.has_value());
+    EXPECT_EQ(st->code, 0);
+  }
+}
+
+TEST(StopSignalTest, AnUnreachableApiLeavesTheEventUnsent) {
+  // The API sink is frozen: connections are accepted by the kernel but never answered, so the
+  // shutdown event is still pending when the 5.5 s are up.
+  AgentUnderTest a(52);
+  ASSERT_TRUE(a.StartSink());
+  ASSERT_TRUE(a.Start());
+  ASSERT_TRUE(a.sink->process().Signal(SIGSTOP));
+  ASSERT_TRUE(a.agent->Signal(SIGTERM));
+  std::optional<ExitStatus> st = a.agent->Wait(std::chrono::seconds(20));
+  ASSERT_TRUE(st.has_value()) << a.Stderr();
+  EXPECT_EQ(*st, (ExitStatus{true, 0, 0}));
+  EXPECT_THAT(a.Stderr(), HasSubstr("exiting on terminated [event:timeout] [extra:clean]\n"));
+  a.sink->process().Signal(SIGCONT);
+}
+
+}  // namespace
+}  // namespace hv::program_test
