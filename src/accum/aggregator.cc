@@ -118,14 +118,8 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
       // A letter the series has no counter for, or an increment that would overflow the
       // total, changes nothing.
       if (e.kind != Kind::kCounter) return;
-      const double total = e.total + o.Value;
-      if (!std::isfinite(total)) return;
-      e.total = total;
-      if (!e.has_deriver) {
-        e.prev_val = 0;
-        e.prev_ts = o.Timestamp;
-        e.has_deriver = true;
-      }
+      telemetry::Counter c = e.counter();
+      if (c.Add(o.GetDataPoint())) e.set_counter(c);
       return;
     }
     case telemetry::kDerivative: {
@@ -160,10 +154,9 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       }
       Entry& e = entries_[i];
       if (e.kind != Kind::kCounter || !e.has_deriver) continue;
-      Deriver d{e.prev_val, e.prev_ts};
-      const double rate = d.Add(DataPoint{e.total, now});
-      e.prev_val = d.PrevVal;
-      e.prev_ts = d.PrevTs;
+      telemetry::Counter c = e.counter();
+      const double rate = c.Derivative(now);
+      e.set_counter(c);
       if (Reportable(rate)) e.points.push_back(DataPoint{rate, ended});
     }
     last_snapshot_ = now;
@@ -247,13 +240,12 @@ bool Aggregator::Get(ObservationKeyView key, SeriesState* out) const {
   s.Type = e.type;
   s.Points = e.points;
   s.LastSeen = e.last_seen;
-  const Deriver d{e.prev_val, e.prev_ts};
   if (e.kind == Kind::kCounter) {
     s.HasCounter = true;
-    s.Counter = telemetry::Counter(e.total, e.has_deriver ? &d : nullptr);
+    s.Counter = e.counter();
   } else if (e.kind == Kind::kDeriver) {
     s.HasDeriver = true;
-    s.Deriver = d;
+    s.Deriver = Deriver{e.prev_val, e.prev_ts};
   }
   *out = std::move(s);
   return true;

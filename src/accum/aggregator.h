@@ -31,6 +31,12 @@
 
 namespace hv::accum {
 
+class Content;
+class GzipMemberReader;
+namespace state_codec {
+class ByteReader;
+}  // namespace state_codec
+
 class Aggregator {
  public:
   // `clock` gives the wall-clock second of LastSeen; it must outlive the aggregator.
@@ -79,13 +85,15 @@ class Aggregator {
   // Receives the flush line; may be null. Must outlive the aggregator.
   void SetLogger(log::CoreLogger* logger) { logger_ = logger; }
 
-  // Writes the state as a gzip stream holding one aggregatorState record.
+  // Writes the state as gzip members: every series once with its name, points, counter or
+  // deriver state and last second (the format is described in state.cc).
   base::Error Save(std::ostream& out) const;
-  // Reads a state written by Save. REQUIRES: the aggregator holds no series. The input is
-  // untrusted: any damage yields an error, after which the caller discards the aggregator.
+  // Reads a state written by Save, or by the agent's previous releases. REQUIRES: the
+  // aggregator holds no series. The input is untrusted: any damage yields an error, after
+  // which the caller discards the aggregator.
   base::Error Load(std::istream& in);
 
-  // The gzip level of Save: -1 (zlib's default, 6) unless set; 1 is fastest, 9 smallest.
+  // The gzip level of Save: -1 (the default, 1: fastest) unless set; 0 stores, 12 is smallest.
   void SetCompressionLevel(int level) { compression_level_ = level; }
 
   // Largest decompressed state Load accepts, so a small hostile file cannot claim memory
@@ -132,6 +140,19 @@ class Aggregator {
     bool has_deriver = false;  // a counter that has had its first increment
 
     std::string_view name() const { return {name_data, name_size}; }
+    // The counter state as the shared counter type, and back: the counter rules live there.
+    telemetry::Counter counter() const {
+      const telemetry::Deriver d{prev_val, prev_ts};
+      return telemetry::Counter(total, has_deriver ? &d : nullptr);
+    }
+    void set_counter(const telemetry::Counter& c) {
+      total = c.Value();
+      if (const telemetry::Deriver* d = c.GetDeriver()) {
+        prev_val = d->PrevVal;
+        prev_ts = d->PrevTs;
+        has_deriver = true;
+      }
+    }
   };
 
   struct Pending {
@@ -155,6 +176,16 @@ class Aggregator {
   // Rebuilds the index for the current entries, sized for `capacity` of them.
   void Reindex(size_t capacity);
   void Expire(telemetry::Ts now);
+
+  // The steps of Load, after the gzip members are joined: the content of this format or of
+  // the previous releases' format, then the fix-ups every loaded state gets.
+  struct SeriesReader;
+  base::Error LoadContent(GzipMemberReader& members, Content& window, uint64_t most);
+  // One series record; changes nothing unless it succeeds. `damaged` is set when more
+  // content would not help.
+  base::Error ReadSeries(state_codec::ByteReader& r, SeriesReader& s, bool& damaged);
+  base::Error LoadPreviousFormat(std::string_view bytes);
+  void FinishLoad();
 
   runtime::Clock* clock_;
   log::CoreLogger* logger_ = nullptr;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "accum/aggregator.h"
+#include "accum/state_codec.h"
+#include "base/encoding.h"
 #include "runtime/clock.h"
 #include "telemetry/cbor.h"
 #include "telemetry/key_codec.h"
@@ -414,6 +417,158 @@ TEST_F(StateTest, NonFinitePointsInTheFileAreDropped) {
   const Aggregator::SeriesState s = Get(agg, "g");
   ASSERT_EQ(s.Points.size(), 1u);
   EXPECT_EQ(s.Points[0].Value, 2);
+}
+
+}  // namespace
+}  // namespace hv::accum
+
+namespace hv::accum {
+namespace {
+
+using telemetry::DataPoint;
+using telemetry::Ts;
+
+std::vector<DataPoint> RoundTrip(const std::vector<DataPoint>& points, Ts ref) {
+  std::string bytes;
+  state_codec::ByteWriter w(bytes);
+  w.Points(points, ref);
+  state_codec::ByteReader r(bytes);
+  std::vector<DataPoint> got;
+  r.Points(points.size(), ref, got);
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.left(), 0u);
+  return got;
+}
+
+TEST(StateCodecTest, PointsRoundTripBitForBit) {
+  const double kMin = std::numeric_limits<double>::denorm_min();
+  const std::vector<std::vector<DataPoint>> cases = {
+      {},
+      {{1, Ts(101)}, {1, Ts(102)}, {1, Ts(103)}},                 // level: one byte each
+      {{0.25, Ts(100)}, {123.75, Ts(101)}, {-4, Ts(101)}},        // a repeated second
+      {{1e300, Ts(5)}, {kMin, Ts(4)}, {-0.0, Ts(0xffffffffu)}},   // steps back and far
+      {{std::numeric_limits<double>::max(), Ts(0)}, {0, Ts(1)}},  // first second below ref
+  };
+  for (const Ts ref : {Ts(0), Ts(100), Ts(0xffffffffu)}) {
+    for (const auto& points : cases) {
+      const std::vector<DataPoint> got = RoundTrip(points, ref);
+      ASSERT_EQ(got.size(), points.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&got[i].Value, &points[i].Value, 8), 0) << i;
+        EXPECT_EQ(got[i].Timestamp, points[i].Timestamp) << i;
+      }
+    }
+  }
+  // A level series costs one byte a point after the first (head and two bytes of 7.0).
+  std::string bytes;
+  state_codec::ByteWriter w(bytes);
+  std::vector<DataPoint> level;
+  for (uint32_t t = 1; t <= 60; ++t) level.push_back({7, Ts(t)});
+  w.Points(level, Ts(0));
+  EXPECT_EQ(bytes.size(), 3u + 59u);
+}
+
+TEST(StateCodecTest, DamagedPointsFailWithoutReadingPastTheEnd) {
+  std::string bytes;
+  state_codec::ByteWriter w(bytes);
+  w.Points({{1.5, Ts(10)}, {1e9, Ts(20)}, {3, Ts(21)}}, Ts(0));
+  // Every cut fails; so do too many points, a second past 32 bits, and a value head whose
+  // left-out bytes add up to more than a double.
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    state_codec::ByteReader r(std::string_view(bytes).substr(0, cut));
+    std::vector<DataPoint> got;
+    r.Points(3, Ts(0), got);
+    EXPECT_FALSE(r.ok()) << cut;
+  }
+  const std::vector<std::string> damaged = {
+      std::string("\x80\x02", 2),                              // step +1 from ref 0xffffffff
+      std::string("\x3f\x01", 2),                              // 7 + 7 bytes left out
+      std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x00", 9),  // a zero XOR spelt out
+      std::string("\x80\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f", 11),  // varint too long
+  };
+  for (const std::string& d : damaged) {
+    state_codec::ByteReader r(d);
+    std::vector<DataPoint> got;
+    r.Points(1, Ts(0xffffffffu), got);
+    EXPECT_FALSE(r.ok()) << base::Hex(d);
+  }
+}
+
+class StateFormatTest : public StateTest {};
+
+TEST_F(StateFormatTest, SavedContentHoldsEveryNameOnce) {
+  Aggregator a(clock_);
+  for (uint32_t t = 100; t < 110; ++t) {
+    Add(a, "cpu.user", t, 'g', t);
+    Add(a, "cpu.system", t, 'g', t);
+    Add(a, "requests", 1, 'c', t);
+  }
+  const std::string content = Gunzip(Save(a));
+  ASSERT_GE(content.size(), 9u);
+  EXPECT_EQ(content.substr(0, 9), std::string("hv-state\x01", 9));
+  const auto count = [&](std::string_view what) {
+    size_t n = 0;
+    for (size_t at = content.find(what); at != std::string::npos; at = content.find(what, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count("cpu."), 1u);  // the second name shares the first one's prefix
+  EXPECT_EQ(count("requests"), 1u);
+}
+
+TEST_F(StateFormatTest, EveryCutOrFlipOfAStateFailsOrLoadsSafely) {
+  Aggregator a(clock_);
+  Add(a, "req", 5, 'c', 100);
+  Add(a, "net", 10, 'd', 100);
+  Add(a, "net", 30, 'd', 102);
+  Add(a, "cpu", 1, 'g', 100);
+  Add(a, "cpu", 2.5, 'g', 101);
+  a.Snapshot(Ts(103));
+  const std::string content = Gunzip(Save(a));
+  for (size_t cut = 0; cut < content.size(); ++cut) {
+    Aggregator b(clock_);
+    EXPECT_TRUE(Load(b, Gzip(content.substr(0, cut)))) << cut;
+  }
+  for (size_t i = 9; i < content.size(); ++i) {
+    for (uint8_t flip : {0x01, 0x80, 0xff}) {
+      std::string c = content;
+      c[i] = static_cast<char>(c[i] ^ flip);
+      Aggregator b(clock_);
+      if (!Load(b, Gzip(c))) {
+        // A flip may still leave a valid state: it then works like any other.
+        At(200);
+        for (char type : {'c', 'd', 'g'}) Add(b, "req", 1, type, 200);
+        b.Snapshot(Ts(240));
+      }
+    }
+  }
+  {
+    Aggregator b(clock_);
+    EXPECT_TRUE(Load(b, Gzip(content + content.substr(9)))) << "bytes after the last series";
+  }
+}
+
+TEST_F(StateFormatTest, ASeriesSavedTwiceFails) {
+  std::string content("hv-state\x01", 9);
+  state_codec::ByteWriter w(content);
+  w.Varint(0);
+  w.Varint(0);
+  w.Varint(2);
+  for (int i = 0; i < 2; ++i) {
+    w.Varint(0);
+    w.Varint(1);
+    w.Bytes("x");
+    w.Signed(i == 0 ? 7 : 0);
+    w.Byte('g');
+    w.Byte(0);
+    w.Signed(0);
+    w.Varint(0);
+  }
+  Aggregator b(clock_);
+  const base::Error err = Load(b, Gzip(content));
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message(), "state: a series is saved twice");
 }
 
 }  // namespace

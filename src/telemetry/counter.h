@@ -1,8 +1,11 @@
 #pragma once
 
 // Counter: the running total of a series' increments and the deriver that turns the total
-// into a per-second rate each second.
+// into a per-second rate each second. These are the only counter rules of the agent: the
+// accumulator keeps its counters in its own compact records and runs them through this type
+// (every operation is inline, so that costs nothing).
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -24,12 +27,17 @@ class Counter {
 
   // Adds an increment to the total. The first increment also gives the counter its deriver,
   // primed with (0, the increment's second): the first rate is the growth from 0 since then.
-  void Add(DataPoint p) {
-    total_ += p.Value;
+  // An increment that is not finite, or that would make the total so, changes nothing and
+  // returns false: a total that is not finite would stop the counter's rates for good.
+  bool Add(DataPoint p) {
+    const double total = total_ + p.Value;
+    if (!std::isfinite(total)) return false;
+    total_ = total;
     if (!has_deriver_) {
       deriver_ = Deriver{0, p.Timestamp};
       has_deriver_ = true;
     }
+    return true;
   }
 
   // The running total.
