@@ -171,6 +171,8 @@ DumpOutcome S3Dumpster::Dump(std::string_view ts, std::string_view endpoint, std
 
 // ---- Reading.
 
+amz::StatusOr<std::vector<S3DumpsterEntry>> S3Dumpster::List() const { return ListFrom(0); }
+
 amz::StatusOr<std::vector<S3DumpsterEntry>> S3Dumpster::ListFrom(int64_t from) const {
   std::string marker = from != 0 ? "dump-" + std::to_string(from) + "-" : "";
   std::vector<S3DumpsterEntry> out;

@@ -80,7 +80,7 @@ class S3Dumpster {
                    uint32_t host_id, const std::vector<records::HostMetrics>& metrics) const;
 
   // Every archive object of the bucket, in name order.
-  amz::StatusOr<std::vector<S3DumpsterEntry>> List() const { return ListFrom(0); }
+  amz::StatusOr<std::vector<S3DumpsterEntry>> List() const;
   // The archive objects whose names sort after "dump-<from>-" (all of them when from is 0):
   // for time stamps of equal length, those stamped at or after `from`.
   amz::StatusOr<std::vector<S3DumpsterEntry>> ListFrom(int64_t from) const;
