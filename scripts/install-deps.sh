@@ -7,12 +7,13 @@ PACKAGES=(
   build-essential cmake ninja-build ccache git
   clang libclang-rt-14-dev llvm  # llvm: the symbolizer of sanitizer and fuzzer reports
   libboost1.81-dev libboost-json1.81-dev
-  libssl-dev zlib1g-dev libfmt-dev libpugixml-dev
+  libssl-dev zlib1g-dev libfmt-dev libpugixml-dev libdeflate-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl ca-certificates
   microsocks tinyproxy
   python3
   python3-botocore nodejs  # the archive tests: signature oracle, S3 peer (npm below)
+  protobuf-compiler golang-github-google-pprof-dev  # the profile tests decode captures with protoc
 )
 
 missing=()
