@@ -72,9 +72,32 @@ int AddFrame(void* data, uintptr_t pc, const char* filename, int lineno, const c
   return 0;
 }
 
+int AddPcFrame(void* data, uintptr_t, const char* filename, int lineno, const char* function) {
+  auto& out = *static_cast<std::vector<PcFrame>*>(data);
+  if (function == nullptr && filename == nullptr) return 0;
+  out.push_back(PcFrame{function != nullptr ? Demangle(function) : std::string(),
+                        filename != nullptr ? filename : "", lineno});
+  return 0;
+}
+
 #endif  // HV_HAVE_LIBBACKTRACE
 
 }  // namespace
+
+std::vector<PcFrame> DescribePc(uintptr_t pc) {
+  std::vector<PcFrame> out;
+#ifdef HV_HAVE_LIBBACKTRACE
+  if (backtrace_state* state = State()) {
+    backtrace_pcinfo(state, pc, AddPcFrame, IgnoreError, &out);
+    if (!out.empty()) return out;
+  }
+#endif
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(pc), &info) != 0 && info.dli_sname != nullptr) {
+    out.push_back(PcFrame{Demangle(info.dli_sname), "", 0});
+  }
+  return out;
+}
 
 std::string CurrentStack() {
   std::string out = Header();

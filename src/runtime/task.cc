@@ -1,11 +1,14 @@
 #include "runtime/task.h"
 
+#include <execinfo.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <list>
+#include <mutex>
 
 #include "base/error.h"
 #include "base/stacktrace.h"
@@ -31,7 +34,63 @@ std::string OsThreadName(std::string_view name) {
   std::_Exit(2);
 }
 
+// The live task threads and the stacks that started every task (kept for the process's life;
+// the program starts a bounded number of tasks).
+struct TaskRegistry {
+  std::mutex mu;
+  std::list<LiveTask> live;
+  std::vector<std::vector<void*>> created;
+};
+
+TaskRegistry& Registry() {
+  static auto* r = new TaskRegistry();
+  return *r;
+}
+
+// Lists the calling thread as live while it exists.
+class LiveEntry {
+ public:
+  explicit LiveEntry(const std::string& name) {
+    TaskRegistry& r = Registry();
+    std::lock_guard<std::mutex> lock(r.mu);
+    it_ = r.live.insert(r.live.end(), LiveTask{pthread_self(), name});
+  }
+  ~LiveEntry() {
+    TaskRegistry& r = Registry();
+    std::lock_guard<std::mutex> lock(r.mu);
+    r.live.erase(it_);
+  }
+  LiveEntry(const LiveEntry&) = delete;
+  LiveEntry& operator=(const LiveEntry&) = delete;
+
+ private:
+  std::list<LiveTask>::iterator it_;
+};
+
+void NoteCreation() {
+  constexpr int kMaxFrames = 64;
+  void* frames[kMaxFrames];
+  const int n = backtrace(frames, kMaxFrames);
+  // Frame 0 is this function.
+  std::vector<void*> stack(frames + (n > 1 ? 1 : 0), frames + n);
+  TaskRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.mu);
+  r.created.push_back(std::move(stack));
+}
+
 }  // namespace
+
+std::vector<LiveTask> LiveTasks() {
+  TaskRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.mu);
+  return std::vector<LiveTask>(r.live.begin(), r.live.end());
+}
+
+std::vector<std::vector<void*>> TaskCreationStacks() {
+  TaskRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.mu);
+  return r.created;
+}
 
 void SetCurrentTaskName(std::string_view name) {
   current_name.assign(name);
@@ -41,8 +100,10 @@ void SetCurrentTaskName(std::string_view name) {
 const std::string& CurrentTaskName() { return current_name; }
 
 std::thread StartTask(std::string name, std::function<void()> body) {
+  NoteCreation();
   return std::thread([name = std::move(name), body = std::move(body)] {
     SetCurrentTaskName(name);
+    LiveEntry live(name);
     try {
       body();
     } catch (const base::TaskFault& f) {

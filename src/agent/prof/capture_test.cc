@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "agent/prof/snapshots.h"
+#include "base/gzip.h"
+#include "runtime/signal.h"
+#include "runtime/task.h"
+
+namespace hv::agent::prof {
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// The capture decoded by protoc against the profile.proto that Debian's pprof package installs.
+std::string Decode(const std::string& gz) {
+  std::string proto = Run("dpkg -L golang-github-google-pprof-dev | grep '/profile.proto$'");
+  while (!proto.empty() && proto.back() == '\n') proto.pop_back();
+  EXPECT_FALSE(proto.empty()) << "golang-github-google-pprof-dev is not installed";
+  base::Result<std::string> raw = base::Gunzip(gz, 64 << 20);
+  EXPECT_TRUE(raw.ok());
+  if (!raw.ok() || proto.empty()) return "";
+  char path[] = "/tmp/hv-prof-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, raw->data(), raw->size()), static_cast<ssize_t>(raw->size()));
+  close(fd);
+  const std::string dir = proto.substr(0, proto.rfind('/'));
+  std::string out = Run("protoc --decode=perftools.profiles.Profile -I" + dir +
+                        " profile.proto < " + path + " 2>&1");
+  unlink(path);
+  return out;
+}
+
+// The string table entries, in order.
+std::vector<std::string> Strings(const std::string& decoded) {
+  std::vector<std::string> out;
+  std::regex re("string_table: \"([^\"]*)\"");
+  for (std::sregex_iterator it(decoded.begin(), decoded.end(), re), end; it != end; ++it) {
+    out.push_back((*it)[1]);
+  }
+  return out;
+}
+
+// The sample type as "type/unit" strings.
+std::vector<std::string> SampleTypes(const std::string& decoded) {
+  const std::vector<std::string> s = Strings(decoded);
+  std::vector<std::string> out;
+  std::regex re("sample_type \\{\\s*type: (\\d+)\\s*unit: (\\d+)\\s*\\}");
+  for (std::sregex_iterator it(decoded.begin(), decoded.end(), re), end; it != end; ++it) {
+    out.push_back(s.at(std::stoul((*it)[1])) + "/" + s.at(std::stoul((*it)[2])));
+  }
+  return out;
+}
+
+int64_t SumOfValues(const std::string& decoded) {
+  int64_t sum = 0;
+  std::regex re("\\n\\s*value: (\\d+)");
+  for (std::sregex_iterator it(decoded.begin(), decoded.end(), re), end; it != end; ++it) {
+    sum += std::stoll((*it)[1]);
+  }
+  return sum;
+}
+
+void ParkedTaskBody(const runtime::Signal* release) { release->Wait(); }
+
+TEST(ProfCapture, GoroutineCountsLiveTaskThreads) {
+  runtime::Signal release;
+  std::vector<std::thread> tasks;
+  const size_t before = runtime::LiveTasks().size();
+  for (int i = 0; i < 5; ++i) {
+    tasks.push_back(runtime::StartTask("parked", [&release] { ParkedTaskBody(&release); }));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (runtime::LiveTasks().size() < before + 5) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "tasks did not start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const size_t live = runtime::LiveTasks().size();
+  base::Result<std::string> gz = GoroutineProfile();
+  release.Close();
+  for (std::thread& t : tasks) t.join();
+  ASSERT_TRUE(gz.ok()) << gz.error().message();
+  const std::string decoded = Decode(*gz);
+  EXPECT_EQ(SampleTypes(decoded), std::vector<std::string>{"goroutine/count"}) << decoded;
+  EXPECT_EQ(SumOfValues(decoded), static_cast<int64_t>(live)) << decoded;
+  // Every parked task stands in Signal::Wait.
+  bool parked_named = false;
+  for (const std::string& s : Strings(decoded)) {
+    parked_named |= s == "hv::runtime::Signal::Wait() const";
+  }
+  EXPECT_TRUE(parked_named) << decoded;
+}
+
+TEST(ProfCapture, ThreadCreateHoldsTheStartingStacks) {
+  const size_t before = runtime::TaskCreationStacks().size();
+  std::thread t = runtime::StartTask("short", [] {});
+  t.join();
+  base::Result<std::string> gz = ThreadCreateProfile();
+  ASSERT_TRUE(gz.ok()) << gz.error().message();
+  const std::string decoded = Decode(*gz);
+  EXPECT_EQ(SampleTypes(decoded), std::vector<std::string>{"threadcreate/count"}) << decoded;
+  EXPECT_EQ(SumOfValues(decoded), static_cast<int64_t>(before + 1)) << decoded;
+  // The starting call of this test is located in this file.
+  bool this_file = false;
+  for (const std::string& s : Strings(decoded)) {
+    this_file |= s.find("prof/capture_test.cc") != std::string::npos;
+  }
+  EXPECT_TRUE(this_file) << decoded;
+}
+
+}  // namespace
+}  // namespace hv::agent::prof
