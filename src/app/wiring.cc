@@ -16,6 +16,7 @@
 #include "agent/checkin.h"
 #include "agent/events.h"
 #include "agent/locking.h"
+#include "agent/prof/profile.h"
 #include "agent/supervision.h"
 #include "agent/task_state.h"
 #include "agent/termination.h"
@@ -340,8 +341,14 @@ void RunAgent(config::Config& config, const Settings& s, const Startup& startup)
 
   if (s.fetch_config) ReportConfig(config, *p);
 
-  // PROFILING: the profiling task (only with --profiling) is started here once the profile
-  // module provides its loop.
+  // The profiling task: a plain task, not under the robust runner.
+  if (!s.profiling.empty()) {
+    runtime::StartTask("profiling", [client = p->client, host = s.host_id, name = config.name,
+                                     option = s.profiling] {
+      base::Error err = agent::prof::Profile(client, host, name, option);
+      log::Println(err.String());
+    }).detach();
+  }
 
   // Check-in set-up, one check-in and the startup event, before any listener exists.
   agent::checkin::Setup(config.name, config.version.String(), BuildLine(), p->client);
