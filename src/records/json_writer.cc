@@ -1,9 +1,10 @@
 #include "records/json_writer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "base/encoding.h"
-#include "base/text.h"
 
 namespace hv::records {
 namespace {
@@ -31,10 +32,23 @@ size_t Utf8Len(std::string_view s, size_t i) {
   return 0;
 }
 
+// Bytes written as they are inside a JSON string: printable ASCII other than " \ < > &.
+bool PlainByte(unsigned char c) {
+  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+}
+
 void AppendEscaped(std::string* out, std::string_view s) {
   out->push_back('"');
   size_t i = 0;
   while (i < s.size()) {
+    // A run of bytes that need no escape goes in one piece.
+    size_t run = i;
+    while (run < s.size() && PlainByte(static_cast<unsigned char>(s[run]))) ++run;
+    if (run > i) {
+      out->append(s.data() + i, run - i);
+      i = run;
+      if (i == s.size()) break;
+    }
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       switch (c) {
@@ -53,14 +67,11 @@ void AppendEscaped(std::string* out, std::string_view s) {
         case '\t':
           out->append("\\t");
           break;
-        default:
-          if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-            out->append("\\u00");
-            out->push_back(kHex[c >> 4]);
-            out->push_back(kHex[c & 0xF]);
-          } else {
-            out->push_back(static_cast<char>(c));
-          }
+        default: {
+          // Other control bytes and < > &.
+          const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+          out->append(esc, sizeof(esc));
+        }
       }
       ++i;
       continue;
@@ -83,10 +94,67 @@ void AppendEscaped(std::string* out, std::string_view s) {
   out->push_back('"');
 }
 
+// Appends the decimal digits of v, with a leading '-' when negative.
+void AppendInt(std::string* out, int64_t v) {
+  char buf[24];
+  out->append(buf, std::to_chars(buf, buf + sizeof(buf), v).ptr);
+}
+
 }  // namespace
 
 std::string FormatJsonFloat(double v, int bits) {
-  return bits == 32 ? base::FormatFloat32(static_cast<float>(v)) : base::FormatFloat(v);
+  char buf[kJsonNumberRoom];
+  return std::string(buf, PutJsonFloat(buf, v, bits));
+}
+
+char* PutJsonUint(char* out, uint64_t v) {
+  return std::to_chars(out, out + kJsonNumberRoom, v).ptr;
+}
+
+char* PutJsonFloat(char* out, double v, int bits) {
+  if (bits == 32) v = static_cast<float>(v);
+  if (std::signbit(v)) {
+    *out++ = '-';
+    v = -v;
+  }
+  // Whole numbers below a million are their own digits (at either precision they are exact,
+  // and no shorter decimal reads back to them).
+  if (v < 1e6 && v == std::floor(v)) return PutJsonUint(out, static_cast<uint64_t>(v));
+
+  // The shortest digits in exponent form: d[.ddd]e<sign><at least two digits>.
+  char sci[kJsonNumberRoom];
+  const char* end =
+      bits == 32 ? std::to_chars(sci, sci + sizeof(sci), static_cast<float>(v),
+                                 std::chars_format::scientific)
+                       .ptr
+                 : std::to_chars(sci, sci + sizeof(sci), v, std::chars_format::scientific).ptr;
+  const char* e = sci;
+  while (*e != 'e') ++e;
+  int exp = 0;
+  std::from_chars(e + 2, end, exp);
+  if (e[1] == '-') exp = -exp;
+  if (exp < -4 || exp >= 6) return std::copy(static_cast<const char*>(sci), end, out);
+
+  // Decimal notation: the digits without the point, placed around it.
+  char digits[kJsonNumberRoom];
+  int nd = 0;
+  for (const char* p = sci; p < e; ++p) {
+    if (*p != '.') digits[nd++] = *p;
+  }
+  const int dp = exp + 1;  // digits before the point
+  if (dp <= 0) {
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -dp, '0');
+    return std::copy(digits, digits + nd, out);
+  }
+  if (nd <= dp) {
+    out = std::copy(digits, digits + nd, out);
+    return std::fill_n(out, dp - nd, '0');
+  }
+  out = std::copy(digits, digits + dp, out);
+  *out++ = '.';
+  return std::copy(digits + dp, digits + nd, out);
 }
 
 void JsonWriter::BeforeValue() {
@@ -134,26 +202,29 @@ void JsonWriter::String(std::string_view s) {
 
 void JsonWriter::Int(int64_t v) {
   BeforeValue();
-  out_.append(std::to_string(v));
+  AppendInt(&out_, v);
 }
 
 void JsonWriter::Uint(uint64_t v) {
   BeforeValue();
-  out_.append(std::to_string(v));
+  char buf[kJsonNumberRoom];
+  out_.append(buf, PutJsonUint(buf, v));
 }
 
 void JsonWriter::IntString(int64_t v) {
   BeforeValue();
   out_.push_back('"');
-  out_.append(std::to_string(v));
+  AppendInt(&out_, v);
   out_.push_back('"');
 }
 
 void JsonWriter::UintString(uint64_t v) {
   BeforeValue();
-  out_.push_back('"');
-  out_.append(std::to_string(v));
-  out_.push_back('"');
+  char buf[kJsonNumberRoom + 2];
+  buf[0] = '"';
+  char* end = PutJsonUint(buf + 1, v);
+  *end++ = '"';
+  out_.append(buf, end);
 }
 
 void JsonWriter::Float64(double v) {
@@ -164,7 +235,8 @@ void JsonWriter::Float64(double v) {
     out_.append("null");
     return;
   }
-  out_.append(FormatJsonFloat(v, 64));
+  char buf[kJsonNumberRoom];
+  out_.append(buf, PutJsonFloat(buf, v, 64));
 }
 
 void JsonWriter::Float32(float v) {
@@ -175,7 +247,8 @@ void JsonWriter::Float32(float v) {
     out_.append("null");
     return;
   }
-  out_.append(FormatJsonFloat(v, 32));
+  char buf[kJsonNumberRoom];
+  out_.append(buf, PutJsonFloat(buf, v, 32));
 }
 
 void JsonWriter::Fail(base::Error err) {

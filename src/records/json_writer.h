@@ -19,6 +19,7 @@
 //   if (w.error()) ...;  // a NaN or infinite float makes the whole document unusable
 //   std::string text = w.Take();
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ class JsonWriter {
   void Bytes(std::string_view bytes);
   // A complete, valid JSON text inserted as one value.
   void Raw(std::string_view json);
+  // Text appended as it is, with no separator and no change of state: for callers that write
+  // the elements of a container themselves, between BeginArray() and EndArray().
+  void AppendText(std::string_view text) { out_.append(text); }
+
+  // Room for `bytes` more bytes of output, so that a large document grows once.
+  void Reserve(size_t bytes) { out_.reserve(out_.size() + bytes); }
 
   // Records an encoding failure (the first one is kept); the document is then unusable.
   void Fail(base::Error err);
@@ -74,5 +81,13 @@ class JsonWriter {
 // Shortest round-trip text of v at the given precision (32 or 64 bits), in the form of the
 // JSON writer: 1.5, 1e+06, 1e-05, 123456. REQUIRES: v is finite.
 std::string FormatJsonFloat(double v, int bits);
+
+// Room that PutJsonFloat and PutJsonUint need at most.
+inline constexpr size_t kJsonNumberRoom = 40;
+// The same text as FormatJsonFloat written at `out`, which has room for kJsonNumberRoom bytes;
+// returns the end of the text. REQUIRES: v is finite.
+char* PutJsonFloat(char* out, double v, int bits);
+// Decimal digits of v at `out`; returns their end.
+char* PutJsonUint(char* out, uint64_t v);
 
 }  // namespace hv::records

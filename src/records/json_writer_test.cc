@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
+
+#include "base/text.h"
+#include "records/records.h"
 
 namespace hv::records {
 namespace {
@@ -127,6 +133,49 @@ TEST(JsonWriterTest, NonFiniteFloatsFailEncoding) {
     ASSERT_TRUE(w.error());
     EXPECT_EQ(w.error().message(), c.want);
   }
+}
+
+// The writer's own float layout gives the same text as the general formatter of base, over
+// random bit patterns and over values with few decimals at every magnitude around the switch
+// between the decimal and the exponent forms.
+TEST(JsonWriterTest, FloatTextMatchesGeneralFormatter) {
+  std::mt19937_64 rng(20261216);
+  std::vector<double> values = {0.0, -0.0, 999999.5, 1e6 - 1, 1e6, 0.0001, 0.00009999, 1e-320};
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, sizeof(d));
+    if (std::isfinite(d)) values.push_back(d);
+    const int exp = static_cast<int>(rng() % 24) - 12;
+    values.push_back(static_cast<double>(static_cast<int64_t>(rng() % 200001) - 100000) *
+                     std::pow(10.0, exp));
+  }
+  for (double v : values) {
+    ASSERT_EQ(FormatJsonFloat(v, 64), base::FormatFloat(v)) << v;
+    if (!std::isfinite(static_cast<float>(v))) continue;  // beyond 32-bit range
+    ASSERT_EQ(FormatJsonFloat(v, 32), base::FormatFloat32(static_cast<float>(v))) << v;
+  }
+}
+
+// The points of a series take their own path; it writes what the generic point writer writes,
+// and a value that cannot be written fails the series as it fails a single point.
+TEST(JsonWriterTest, SeriesPointsMatchPointWriter) {
+  MetricSeries s{"db.rows", 1700000040, {}};
+  for (uint32_t x = 0; x < 300; ++x) {  // more than one chunk of output
+    const double y = x % 4 == 0 ? x : x % 4 == 1 ? -0.125 * x : x % 4 == 2 ? 1e9 / (x + 1) : 3e-7;
+    s.Points.push_back({x, y});
+  }
+  base::Result<std::string> points = EncodeJson(s.Points);  // one point at a time
+  ASSERT_TRUE(points.ok());
+  EXPECT_EQ(EncodeJson(s).value(),
+            R"({"name":"db.rows","startts":1700000040,"points":)" + *points + "}");
+  EXPECT_EQ(EncodeJson(MetricSeries{"e", 1, {}}).value(),
+            R"({"name":"e","startts":1,"points":[]})");
+
+  s.Points[7].Y = std::numeric_limits<double>::infinity();
+  base::Result<std::string> bad = EncodeJson(s);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message(), "json: unsupported value: +Inf");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "records/records.h"
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <cmath>
 #include <limits>
@@ -104,6 +105,50 @@ void WriteRecord(JsonWriter& w, const T& r);
 template <Listed T>
 void WriteValue(JsonWriter& w, const T& v, unsigned) {
   WriteRecord(w, v);
+}
+
+// The points of a series are most of an upload: they are written in chunks, without the
+// member machinery, in the same form as the generic writer. A list holding a value that cannot
+// be written takes the generic path, which records the failure.
+void WriteValue(JsonWriter& w, const std::vector<MetricPoint>& points, unsigned) {
+  for (const MetricPoint& p : points) {
+    if (!std::isfinite(p.Y)) {
+      w.BeginArray();
+      for (const MetricPoint& q : points) WriteRecord(w, q);
+      w.EndArray();
+      return;
+    }
+  }
+  constexpr std::string_view kX = "{\"X\":";
+  constexpr std::string_view kY = ",\"Y\":";
+  constexpr size_t kMaxPoint = 1 + kX.size() + kJsonNumberRoom + kY.size() + kJsonNumberRoom + 1;
+  char buf[4096];
+  char* out = buf;
+  w.BeginArray();
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (static_cast<size_t>(buf + sizeof(buf) - out) < kMaxPoint) {
+      w.AppendText(std::string_view(buf, static_cast<size_t>(out - buf)));
+      out = buf;
+    }
+    if (i > 0) *out++ = ',';
+    out = std::copy(kX.begin(), kX.end(), out);
+    out = PutJsonUint(out, points[i].X);
+    out = std::copy(kY.begin(), kY.end(), out);
+    out = PutJsonFloat(out, points[i].Y, 64);
+    *out++ = '}';
+  }
+  w.AppendText(std::string_view(buf, static_cast<size_t>(out - buf)));
+  w.EndArray();
+}
+
+// A little more than the JSON text of a batch takes, so that it is written in one buffer.
+size_t EstimateJsonSize(const std::vector<HostMetrics>& batch) {
+  size_t n = 2;
+  for (const HostMetrics& h : batch) {
+    n += 48;
+    for (const MetricSeries& s : h.Metrics) n += 48 + s.Name.size() + 24 * s.Points.size();
+  }
+  return n;
 }
 
 template <typename T>
@@ -400,6 +445,10 @@ bool DecodeWrapped(std::string_view body, std::vector<T>* out) {
 void WriteJson(JsonWriter& w, const MetricPoint& v) { WriteRecord(w, v); }
 void WriteJson(JsonWriter& w, const MetricSeries& v) { WriteRecord(w, v); }
 void WriteJson(JsonWriter& w, const HostMetrics& v) { WriteRecord(w, v); }
+void WriteJson(JsonWriter& w, const std::vector<HostMetrics>& batch) {
+  w.Reserve(EstimateJsonSize(batch));
+  WriteValue(w, batch, kPlain);
+}
 void WriteJson(JsonWriter& w, const Event& v) { WriteRecord(w, v); }
 void WriteJson(JsonWriter& w, const AgentTaskStatus& v) { WriteRecord(w, v); }
 void WriteJson(JsonWriter& w, const AgentStatus& v) { WriteRecord(w, v); }

@@ -458,6 +458,8 @@ void WriteJson(JsonWriter& w, const QuerySample& v);
 // A table as an object with its keys in ascending byte order.
 void WriteJson(JsonWriter& w, const StringMap& v);
 
+// A batch of uploads, written into one buffer sized for it up front.
+void WriteJson(JsonWriter& w, const std::vector<HostMetrics>& batch);
 // A list as a JSON array.
 template <typename T>
 void WriteJson(JsonWriter& w, const std::vector<T>& list) {
