@@ -63,7 +63,10 @@ TEST(ApiConfigTest, FetchedValuesFillOnlyUnsetOptionsAndTheReportMasksSecrets) {
 
   // The fetched log level is in effect: DEBUG lines appear (the tasks' check-in states).
   EXPECT_TRUE(test_support::WaitFor(
-      [&] { return a.Stderr().find("[DEBUG] checkin start for") != std::string::npos; },
+      [&] {
+        return a.Stderr().find("checkin start for") != std::string::npos &&
+               a.Stderr().find("[DEBUG] pid[") != std::string::npos;
+      },
       test_support::kDefaultDeadline, "a DEBUG line is logged"));
   // The text listener is on the local port.
   EXPECT_TRUE(a.SendText("cfg.count 1 c\n"));

@@ -101,8 +101,8 @@ TEST(LicenseTest, CoversEveryLinkedLibrary) {
   TempDir dir("hv-program-license");
   Finished lic = RunToEnd(dir, {"-license"}, {"HV_CONFIG_FILE="});
   ASSERT_TRUE(lic.status.has_value());
-  Ran needed = RunShell(std::string("readelf -d '") + AgentPath() +
-                        "' | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'");
+  // The libraries as the loader resolves them, so each path names its owning package.
+  Ran needed = RunShell(std::string("ldd '") + AgentPath() + "' | awk '/=> \\// {print $3}'");
   ASSERT_EQ(needed.status, 0);
   int libs = 0;
   for (size_t at = 0; at < needed.output.size();) {
@@ -111,7 +111,7 @@ TEST(LicenseTest, CoversEveryLinkedLibrary) {
     at = end == std::string::npos ? needed.output.size() : end + 1;
     if (soname.empty()) continue;
     ++libs;
-    Ran owner = RunShell("dpkg -S '*/" + soname + "' | head -n1 | cut -d: -f1");
+    Ran owner = RunShell("dpkg -S '" + soname + "' | head -n1 | cut -d: -f1");
     ASSERT_EQ(owner.status, 0) << soname;
     std::string pkg = owner.output.substr(0, owner.output.find('\n'));
     ASSERT_FALSE(pkg.empty()) << "no package holds " << soname;

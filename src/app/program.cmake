@@ -18,6 +18,7 @@ add_custom_target(hv_build_line
 set(HV_LICENSE_NOTICES
   "OpenSSL|libssl3"
   "zlib|zlib1g"
+  "libdeflate|libdeflate0"
   "{fmt}|libfmt9"
   "Boost.JSON|libboost-json1.81.0"
   "Boost (Asio, Beast and other header-only parts)|libboost1.81-dev"
