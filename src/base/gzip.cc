@@ -1,9 +1,11 @@
 #include "base/gzip.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace hv::base {
 
@@ -20,7 +22,28 @@ Error ZlibError(const z_stream& z, int code) {
 
 }  // namespace
 
+Result<std::string> ZlibGzip(std::string_view data, int level);
+
 Result<std::string> Gzip(std::string_view data, int level) {
+  if (level < -1 || level > 9) {
+    return Error("gzip: invalid compression level: " + std::to_string(level));
+  }
+  // The whole buffer is at hand, so it goes through libdeflate in one call: the same format
+  // and a similar size at each level, in about half the time of zlib.
+  libdeflate_compressor* c = libdeflate_alloc_compressor(level == -1 ? 6 : level);
+  if (c != nullptr) {
+    // Room for the worst case, left uninitialised: only the pages written are touched.
+    const size_t bound = libdeflate_gzip_compress_bound(c, data.size());
+    std::unique_ptr<char[]> room(new char[bound]);
+    const size_t n = libdeflate_gzip_compress(c, data.data(), data.size(), room.get(), bound);
+    libdeflate_free_compressor(c);
+    if (n != 0) return std::string(room.get(), n);
+  }
+  // Out of memory for the compressor, or (never expected) short of room: zlib streams it.
+  return ZlibGzip(data, level);
+}
+
+Result<std::string> ZlibGzip(std::string_view data, int level) {
   if (level < -1 || level > 9) {
     return Error("gzip: invalid compression level: " + std::to_string(level));
   }

@@ -11,9 +11,11 @@
 namespace hv::base {
 
 // One gzip member holding `data`, without file name, comment or modification time. `level`
-// is 0 (stored) to 9 (smallest), or -1 for zlib's default; other levels fail with "gzip:
+// is 0 (stored) to 9 (smallest), or -1 for the default (6); other levels fail with "gzip:
 // invalid compression level: <level>".
 Result<std::string> Gzip(std::string_view data, int level = -1);
+// The same through zlib's streaming compressor (what Gzip falls back to).
+Result<std::string> ZlibGzip(std::string_view data, int level = -1);
 
 // The content of a gzip stream: one member or several one after another, whose contents are
 // joined. Fails with "gzip: EOF" on empty input, "gzip: unexpected EOF" on a cut stream,

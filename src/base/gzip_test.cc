@@ -32,6 +32,18 @@ TEST(BaseGzipTest, RoundTripsAtEveryLevel) {
   }
 }
 
+// The streaming compressor Gzip falls back to writes the same format.
+TEST(BaseGzipTest, ZlibStreamRoundTrips) {
+  const std::string in = Mixed(200000);
+  for (int level : {-1, 0, 9}) {
+    Result<std::string> gz = ZlibGzip(in, level);
+    ASSERT_TRUE(gz.ok()) << level;
+    EXPECT_EQ(gz.value()[3], '\0');
+    EXPECT_TRUE(Gunzip(gz.value(), in.size()).value() == in) << level;
+  }
+  EXPECT_EQ(ZlibGzip("x", 10).error().message(), "gzip: invalid compression level: 10");
+}
+
 TEST(BaseGzipTest, OneMemberWithoutNameCommentOrTime) {
   Result<std::string> gz = Gzip("x");
   ASSERT_TRUE(gz.ok());
