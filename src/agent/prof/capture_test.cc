@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,33 +48,44 @@ std::string Decode(const std::string& gz) {
   return out;
 }
 
-// The string table entries, in order.
-std::vector<std::string> Strings(const std::string& decoded) {
+// The numbers after each "<key>: " at the start of a line (leading blanks skipped).
+std::vector<std::string> Fields(const std::string& decoded, const std::string& key) {
   std::vector<std::string> out;
-  std::regex re("string_table: \"([^\"]*)\"");
-  for (std::sregex_iterator it(decoded.begin(), decoded.end(), re), end; it != end; ++it) {
-    out.push_back((*it)[1]);
+  size_t pos = 0;
+  while (pos < decoded.size()) {
+    size_t end = decoded.find('\n', pos);
+    if (end == std::string::npos) end = decoded.size();
+    std::string line = decoded.substr(pos, end - pos);
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.rfind(key + ": ", 0) == 0) out.push_back(line.substr(key.size() + 2));
+    pos = end + 1;
   }
   return out;
 }
 
-// The sample type as "type/unit" strings.
+// The string table entries, in order.
+std::vector<std::string> Strings(const std::string& decoded) {
+  std::vector<std::string> out;
+  for (std::string s : Fields(decoded, "string_table")) out.push_back(s.substr(1, s.size() - 2));
+  return out;
+}
+
+// The sample types as "type/unit" strings (the period type is written after them).
 std::vector<std::string> SampleTypes(const std::string& decoded) {
   const std::vector<std::string> s = Strings(decoded);
+  const std::vector<std::string> types = Fields(decoded, "type");
+  const std::vector<std::string> units = Fields(decoded, "unit");
   std::vector<std::string> out;
-  std::regex re("sample_type \\{\\s*type: (\\d+)\\s*unit: (\\d+)\\s*\\}");
-  for (std::sregex_iterator it(decoded.begin(), decoded.end(), re), end; it != end; ++it) {
-    out.push_back(s.at(std::stoul((*it)[1])) + "/" + s.at(std::stoul((*it)[2])));
+  const size_t n = decoded.find("sample_type {") == std::string::npos ? 0 : types.size() - 1;
+  for (size_t i = 0; i < n && i < units.size(); ++i) {
+    out.push_back(s.at(std::stoul(types[i])) + "/" + s.at(std::stoul(units[i])));
   }
   return out;
 }
 
 int64_t SumOfValues(const std::string& decoded) {
   int64_t sum = 0;
-  std::regex re("\\n\\s*value: (\\d+)");
-  for (std::sregex_iterator it(decoded.begin(), decoded.end(), re), end; it != end; ++it) {
-    sum += std::stoll((*it)[1]);
-  }
+  for (const std::string& v : Fields(decoded, "value")) sum += std::stoll(v);
   return sum;
 }
 
