@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,10 +51,26 @@ TEST(PipelineTest, TextBinaryAndUnixObservationsArriveAsExactPoints) {
   const std::string sock = a.dir.Path("agent.gob");
   ASSERT_TRUE(a.Start({"-aggr-unix-bin-uri=" + sock}));
 
-  // The observations go in a whole second after the agent's first one.
-  const uint32_t up = NowSecond();
-  ASSERT_TRUE(test_support::WaitFor([&] { return NowSecond() >= up + 2; }, std::chrono::seconds(5),
-                                    "two seconds pass"));
+  // A gauge series is created by its first observation, whose value is not stored: every gauge
+  // is announced once before the second whose values the test checks.
+  ASSERT_TRUE(a.SendText("txt.gauge 1 g\n"));
+  ASSERT_TRUE(a.SendBinary(BinaryMessage(0, NowSecond(), {{1, 'g', "bin.gauge"}})));
+  ASSERT_TRUE(test_support::WaitFor(
+      [&] {
+        return SendUnixStream(sock, BinaryMessage(4711, NowSecond(), {{1, 'g', "unix.gauge"}}));
+      },
+      test_support::kDefaultDeadline, "the Unix-domain listener accepts a connection"));
+
+  // The observations go in a little after the start of a later second, well away from the
+  // per-second step, so every counter's rate belongs to the second of its observations.
+  const uint32_t announced = NowSecond();
+  ASSERT_TRUE(test_support::WaitFor(
+      [&] {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+        return NowSecond() >= announced + 2 && ms % 1000 >= 200 && ms % 1000 < 500;
+      },
+      std::chrono::seconds(5), "the middle of a later second"));
   // Text lines get the second at which they are read; binary messages carry their own.
   const uint32_t before = NowSecond();
   ASSERT_TRUE(a.SendText(
@@ -62,13 +79,8 @@ TEST(PipelineTest, TextBinaryAndUnixObservationsArriveAsExactPoints) {
   const uint32_t bin_second = after;
   ASSERT_TRUE(a.SendBinary(BinaryMessage(
       0, bin_second, {{3, 'c', "bin.count"}, {2.5, 'g', "bin.gauge"}, {1e6, 'd', "bin.reading"}})));
-  ASSERT_TRUE(test_support::WaitFor(
-      [&] {
-        return SendUnixStream(
-            sock,
-            BinaryMessage(4711, bin_second, {{4, 'c', "unix.count"}, {1.5, 'g', "unix.gauge"}}));
-      },
-      test_support::kDefaultDeadline, "the Unix-domain listener accepts a connection"));
+  ASSERT_TRUE(SendUnixStream(
+      sock, BinaryMessage(4711, bin_second, {{4, 'c', "unix.count"}, {1.5, 'g', "unix.gauge"}})));
 
   // The minute of the observations closes, then the host's send second of the next minute.
   std::map<std::string, std::vector<Point>> got;
