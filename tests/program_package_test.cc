@@ -111,7 +111,11 @@ TEST(LicenseTest, CoversEveryLinkedLibrary) {
     at = end == std::string::npos ? needed.output.size() : end + 1;
     if (soname.empty()) continue;
     ++libs;
-    Ran owner = RunShell("dpkg -S '" + soname + "' | head -n1 | cut -d: -f1");
+    // With merged /usr the loader's path (/lib/...) may not be the one the package lists: ask
+    // for the path as found, then for the file it resolves to, then under /usr.
+    Ran owner =
+        RunShell("for p in '" + soname + "' \"$(readlink -f '" + soname + "')\" '/usr" + soname +
+                 "'; do dpkg -S \"$p\" 2>/dev/null && break; done" + " | head -n1 | cut -d: -f1");
     ASSERT_EQ(owner.status, 0) << soname;
     std::string pkg = owner.output.substr(0, owner.output.find('\n'));
     ASSERT_FALSE(pkg.empty()) << "no package holds " << soname;

@@ -91,7 +91,7 @@ TEST(OptionTableTest, UsageHidesTheHiddenOptionsAndMasksSecrets) {
   cfg.Usage(false);
   const std::string plain = out.str();
   EXPECT_THAT(plain, testing::StartsWith("hv-aggregator is Halvory's metrics collector"));
-  EXPECT_THAT(plain, testing::HasSubstr("  -log-level=\"4\"              Logging level (DISABLED, "
+  EXPECT_THAT(plain, testing::HasSubstr("  -log-level=\"4\"               Logging level (DISABLED, "
                                         "FATAL, ... DEBUG)\n"));
   EXPECT_THAT(plain, testing::Not(testing::HasSubstr("-help-secret")));
   EXPECT_THAT(plain, testing::Not(testing::HasSubstr("-dump-endpoint")));
