@@ -154,6 +154,20 @@ class AgentUnderTest {
   // them) or it ended.
   ::testing::AssertionResult Start(const std::vector<std::string>& extra = {},
                                    std::vector<std::string> env = {}) {
+    // A listener port found free may be taken by a test running beside this one before the
+    // agent binds it: then the agent ends at once, and it is started again on other ports.
+    for (int attempt = 1;; ++attempt) {
+      ::testing::AssertionResult up = StartOnce(extra, env);
+      const bool lost_port = agent->Wait(std::chrono::milliseconds(0)).has_value() &&
+                             Stderr().find("address already in use") != std::string::npos;
+      if (!lost_port || attempt == 3) return up;
+      text_port = 0;
+      bin_port = 0;
+    }
+  }
+
+  ::testing::AssertionResult StartOnce(const std::vector<std::string>& extra,
+                                       std::vector<std::string> env) {
     std::vector<std::string> argv = BaseArgs();
     argv.insert(argv.end(), extra.begin(), extra.end());
     stderr_path = dir.Path("agent" + std::to_string(++starts) + ".err");
