@@ -110,6 +110,12 @@ TEST(LicenseTest, CoversEveryLinkedLibrary) {
     const std::string soname = needed.output.substr(at, end - at);
     at = end == std::string::npos ? needed.output.size() : end + 1;
     if (soname.empty()) continue;
+    // A sanitizer build links the sanitizer runtimes; a shipped build does not.
+    if (soname.find("/libasan") != std::string::npos ||
+        soname.find("/libubsan") != std::string::npos ||
+        soname.find("/libtsan") != std::string::npos) {
+      continue;
+    }
     ++libs;
     // With merged /usr the loader's path (/lib/...) may not be the one the package lists: ask
     // for the path as found, then for the file it resolves to, then under /usr.
