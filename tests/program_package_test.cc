@@ -104,6 +104,10 @@ TEST(LicenseTest, CoversEveryLinkedLibrary) {
   // The libraries as the loader resolves them, so each path names its owning package.
   Ran needed = RunShell(std::string("ldd '") + AgentPath() + "' | awk '/=> \\// {print $3}'");
   ASSERT_EQ(needed.status, 0);
+  if (needed.output.find("/libasan") != std::string::npos ||
+      needed.output.find("/libtsan") != std::string::npos) {
+    GTEST_SKIP() << "a sanitizer build links other libraries than the shipped program";
+  }
   int libs = 0;
   for (size_t at = 0; at < needed.output.size();) {
     const size_t end = needed.output.find('\n', at);
