@@ -90,11 +90,18 @@ class ProcessCapture final : public Capturer {
   base::Error Begin(std::string_view kind) override {
     if (!KnownKind(kind)) return base::Error(std::string(kUnknownKind));
     if (kind == "goroutine" || kind == "threadcreate") return base::Error();
+    if (kind == "cpu") {
+      if (base::Error err = StartCpuProfile()) {
+        return base::Error("prof: error starting CPU profile: " + err.message());
+      }
+      return base::Error();
+    }
     return NotAvailable(kind);
   }
   base::Result<std::string> Take(std::string_view kind) override {
     if (kind == "goroutine") return GoroutineProfile();
     if (kind == "threadcreate") return ThreadCreateProfile();
+    if (kind == "cpu") return StopCpuProfile();
     return NotAvailable(kind);
   }
 };

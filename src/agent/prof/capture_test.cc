@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +119,53 @@ TEST(ProfCapture, GoroutineCountsLiveTaskThreads) {
     parked_named |= s == "hv::runtime::Signal::Wait() const";
   }
   EXPECT_TRUE(parked_named) << decoded;
+}
+
+// Burns `cpu` of this thread's processor time (or gives up at the wall-clock deadline).
+[[gnu::noinline]] uint64_t SpinOnCpuForProfile(std::chrono::milliseconds cpu) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  uint64_t x = 1;
+  for (;;) {
+    for (int i = 0; i < 100000; ++i) x = x * 6364136223846793005ull + 1442695040888963407ull;
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    if (std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec) >= cpu) break;
+    if (std::chrono::steady_clock::now() > deadline) break;
+  }
+  return x;
+}
+
+TEST(ProfCapture, CpuSamplesResolveToTheBusyFunction) {
+  ASSERT_FALSE(StartCpuProfile());
+  EXPECT_EQ(StartCpuProfile().message(), "cpu profiling already in use");
+  std::atomic<uint64_t> sink{0};
+  std::thread busy = runtime::StartTask(
+      "busy", [&sink] { sink += SpinOnCpuForProfile(std::chrono::milliseconds(400)); });
+  busy.join();
+  base::Result<std::string> gz = StopCpuProfile();
+  ASSERT_TRUE(gz.ok()) << gz.error().message();
+  const std::string decoded = Decode(*gz);
+  EXPECT_EQ(SampleTypes(decoded), (std::vector<std::string>{"samples/count", "cpu/nanoseconds"}))
+      << decoded;
+  EXPECT_EQ(Fields(decoded, "period"), std::vector<std::string>{"10000000"});
+  // 400 ms of processor time at 100 samples a second: about 40 samples, 10 ms each.
+  const std::vector<std::string> values = Fields(decoded, "value");
+  int64_t samples = 0, nanos = 0;
+  for (size_t i = 0; i + 1 < values.size(); i += 2) {
+    samples += std::stoll(values[i]);
+    nanos += std::stoll(values[i + 1]);
+  }
+  EXPECT_GE(samples, 10) << decoded;
+  EXPECT_EQ(nanos, samples * 10000000);
+  bool busy_named = false;
+  for (const std::string& s : Strings(decoded)) {
+    busy_named |= s.find("SpinOnCpuForProfile") != std::string::npos;
+  }
+  EXPECT_TRUE(busy_named) << decoded;
+  // A second capture starts once the first has ended.
+  ASSERT_FALSE(StartCpuProfile());
+  EXPECT_TRUE(StopCpuProfile().ok());
+  EXPECT_FALSE(StopCpuProfile().ok());
 }
 
 TEST(ProfCapture, ThreadCreateHoldsTheStartingStacks) {
