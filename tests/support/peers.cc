@@ -29,6 +29,20 @@ Microsocks::Microsocks(MicrosocksOptions options) {
   child_ = std::make_unique<ChildProcess>(std::move(c));
 }
 
+S3rver::S3rver(S3rverOptions options) {
+  port_ = FreeLoopbackPort();
+  ChildOptions c;
+  c.argv = {kNode,         options.modules + "/s3rver/bin/s3rver.js",
+            "--directory", options.dir,
+            "--address",   "127.0.0.1",
+            "--port",      std::to_string(port_),
+            "--silent",    "--allow-mismatched-signatures"};
+  if (!options.cert_file.empty()) {
+    c.argv.insert(c.argv.end(), {"--cert", options.cert_file, "--key", options.key_file});
+  }
+  child_ = std::make_unique<ChildProcess>(std::move(c));
+}
+
 Tinyproxy::Tinyproxy(TinyproxyOptions options) {
   port_ = FreeLoopbackPort();
   std::string conf = options.dir + "/tinyproxy-" + std::to_string(port_) + ".conf";

@@ -1,8 +1,9 @@
 #pragma once
 
 // Real peers a test starts on 127.0.0.1 for itself: a SOCKS5 proxy with user/password
-// (microsocks), an HTTP forward proxy that tunnels with CONNECT (tinyproxy), and the project's
-// local API sink (hv-api-sink) over HTTP or HTTPS. Each is stopped when it goes out of scope.
+// (microsocks), an HTTP forward proxy that tunnels with CONNECT (tinyproxy), the project's
+// local API sink (hv-api-sink) over HTTP or HTTPS, and a local S3 peer (s3rver). Each is
+// stopped when it goes out of scope.
 //
 //   if (!HaveProgram(Microsocks::kProgram)) GTEST_SKIP() << "microsocks is not installed";
 //   Microsocks socks({.user = "u", .password = "p"});
@@ -67,6 +68,21 @@ class Tinyproxy : public LoopbackPeer {
  public:
   static constexpr const char* kProgram = "/usr/bin/tinyproxy";
   explicit Tinyproxy(TinyproxyOptions options);
+};
+
+struct S3rverOptions {
+  std::string modules{};    // the npm modules folder that holds s3rver (tools/npm/node_modules)
+  std::string dir{};        // where it keeps buckets and objects
+  std::string cert_file{};  // with key_file: HTTPS
+  std::string key_file{};   //
+};
+
+// s3rver, a local S3 peer run by node. It builds the header-signature string with an empty
+// date line even when only "Date" is sent, so it runs with --allow-mismatched-signatures.
+class S3rver : public LoopbackPeer {
+ public:
+  static constexpr const char* kNode = "/usr/bin/node";
+  explicit S3rver(S3rverOptions options);
 };
 
 struct ApiSinkOptions {
