@@ -62,6 +62,7 @@ add_dependencies(hv_program hv_build_line)
 
 add_executable(hv-aggregator ${CMAKE_CURRENT_LIST_DIR}/main.cc)
 target_link_libraries(hv-aggregator PRIVATE hv_program)
+target_link_libraries(hv-aggregator PRIVATE hv_prof_heap_hook)  # heap profile captures
 include(${PROJECT_SOURCE_DIR}/packaging/package.cmake)
 
 hv_test(NAME app_options_test SRCS ${CMAKE_CURRENT_LIST_DIR}/options_test.cc DEPS hv_program)

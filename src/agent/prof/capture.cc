@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "agent/prof/encode.h"
+#include "agent/prof/heap.h"
 #include "agent/prof/profile.h"
 #include "agent/prof/snapshots.h"
 #include "runtime/task.h"
@@ -19,6 +20,8 @@ namespace hv::agent::prof {
 namespace {
 
 constexpr int kMaxFrames = 64;
+// One heap sample per this many bytes allocated, on average.
+constexpr int64_t kHeapSampleBytes = 4096;
 
 // The signal that asks a task thread for its stack.
 int StackSignal() { return SIGRTMIN + 5; }
@@ -96,12 +99,19 @@ class ProcessCapture final : public Capturer {
       }
       return base::Error();
     }
+    if (kind == "heap") {
+      // Without the allocation hook in this binary there is nothing to sample.
+      if (!heap::HookLinked()) return NotAvailable(kind);
+      heap::SetSampleRate(kHeapSampleBytes);
+      return base::Error();
+    }
     return NotAvailable(kind);
   }
   base::Result<std::string> Take(std::string_view kind) override {
     if (kind == "goroutine") return GoroutineProfile();
     if (kind == "threadcreate") return ThreadCreateProfile();
     if (kind == "cpu") return StopCpuProfile();
+    if (kind == "heap") return heap::Snapshot();
     return NotAvailable(kind);
   }
 };

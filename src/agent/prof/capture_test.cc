@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "agent/prof/heap.h"
 #include "agent/prof/snapshots.h"
 #include "base/gzip.h"
 #include "runtime/signal.h"
@@ -166,6 +168,47 @@ TEST(ProfCapture, CpuSamplesResolveToTheBusyFunction) {
   ASSERT_FALSE(StartCpuProfile());
   EXPECT_TRUE(StopCpuProfile().ok());
   EXPECT_FALSE(StopCpuProfile().ok());
+}
+
+// Allocates `count` blocks of `size` bytes and keeps them.
+[[gnu::noinline]] void AllocateForHeapProfile(std::vector<std::unique_ptr<char[]>>& keep, int count,
+                                              size_t size) {
+  for (int i = 0; i < count; ++i) {
+    keep.emplace_back(new char[size]);
+    keep.back()[0] = static_cast<char>(i);
+  }
+}
+
+TEST(ProfCapture, HeapSamplesLiveAndAllocatedBytes) {
+  ASSERT_TRUE(heap::HookLinked());
+  heap::SetSampleRate(4096);
+  // 4 MB allocated in 1 kB blocks, of which 1 MB stays live: about 1000 samples.
+  std::vector<std::unique_ptr<char[]>> keep;
+  keep.reserve(4096);
+  AllocateForHeapProfile(keep, 4096, 1024);
+  keep.erase(keep.begin() + 1024, keep.end());
+  base::Result<std::string> gz = heap::Snapshot();
+  ASSERT_TRUE(gz.ok()) << gz.error().message();
+  const std::string decoded = Decode(*gz);
+  EXPECT_EQ(SampleTypes(decoded),
+            (std::vector<std::string>{"alloc_objects/count", "alloc_space/bytes",
+                                      "inuse_objects/count", "inuse_space/bytes"}))
+      << decoded;
+  EXPECT_EQ(Fields(decoded, "period"), std::vector<std::string>{"4096"});
+  const std::vector<std::string> values = Fields(decoded, "value");
+  ASSERT_EQ(values.size() % 4, 0u);
+  double totals[4] = {0, 0, 0, 0};
+  for (size_t i = 0; i < values.size(); ++i) totals[i % 4] += std::stod(values[i]);
+  // The estimates are within a quarter of the truth (their spread is about 3%).
+  EXPECT_NEAR(totals[0], 4096, 1024) << decoded;
+  EXPECT_NEAR(totals[1], 4 << 20, 1 << 20);
+  EXPECT_NEAR(totals[2], 1024, 256);
+  EXPECT_NEAR(totals[3], 1 << 20, 1 << 18);
+  bool allocator_named = false;
+  for (const std::string& s : Strings(decoded)) {
+    allocator_named |= s.find("AllocateForHeapProfile") != std::string::npos;
+  }
+  EXPECT_TRUE(allocator_named) << decoded;
 }
 
 TEST(ProfCapture, ThreadCreateHoldsTheStartingStacks) {
