@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/block_profile.h"
 #include "runtime/select_waiter.h"
 
 namespace hv::runtime {
@@ -39,11 +40,11 @@ class Chan {
 
   // Offers without waiting: false when full or closed, `v` then left with the caller.
   bool TrySend(T&& v) {
-    std::lock_guard<std::mutex> l(mu_);
+    std::unique_lock<std::mutex> l = internal::LockNotingWait(mu_);
     return TryPushLocked(v);
   }
   bool TrySend(const T& v) {
-    std::lock_guard<std::mutex> l(mu_);
+    std::unique_lock<std::mutex> l = internal::LockNotingWait(mu_);
     if (closed_ || count_ == ring_.size()) return false;
     T copy(v);
     return TryPushLocked(copy);
@@ -51,11 +52,14 @@ class Chan {
 
   // Waits for a value; nullopt once the queue is closed and drained.
   std::optional<T> Recv() {
-    std::unique_lock<std::mutex> l(mu_);
-    while (count_ == 0 && !closed_) {
-      ++recv_waiting_;
-      not_empty_.wait(l);
-      --recv_waiting_;
+    std::unique_lock<std::mutex> l = internal::LockNotingWait(mu_);
+    if (count_ == 0 && !closed_) {
+      internal::BlockedSpan blocked;
+      while (count_ == 0 && !closed_) {
+        ++recv_waiting_;
+        not_empty_.wait(l);
+        --recv_waiting_;
+      }
     }
     if (count_ == 0) return std::nullopt;
     return PopLocked();
@@ -63,7 +67,7 @@ class Chan {
 
   // A value if one is queued; nullopt when empty (or closed and drained).
   std::optional<T> TryRecv() {
-    std::lock_guard<std::mutex> l(mu_);
+    std::unique_lock<std::mutex> l = internal::LockNotingWait(mu_);
     if (count_ == 0) return std::nullopt;
     return PopLocked();
   }
@@ -141,11 +145,14 @@ class Chan {
 
  private:
   bool SendImpl(T& v) {
-    std::unique_lock<std::mutex> l(mu_);
-    while (count_ == ring_.size() && !closed_) {
-      ++send_waiting_;
-      not_full_.wait(l);
-      --send_waiting_;
+    std::unique_lock<std::mutex> l = internal::LockNotingWait(mu_);
+    if (count_ == ring_.size() && !closed_) {
+      internal::BlockedSpan blocked;
+      while (count_ == ring_.size() && !closed_) {
+        ++send_waiting_;
+        not_full_.wait(l);
+        --send_waiting_;
+      }
     }
     return TryPushLocked(v);
   }

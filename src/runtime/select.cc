@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "runtime/block_profile.h"
 #include "runtime/clock.h"
 
 namespace hv::runtime::internal {
@@ -117,6 +118,7 @@ int SelectImpl(SelectCase* const* cases, size_t n) {
     }
     bool timed_out = false;
     if (!ready) {
+      internal::BlockedSpan blocked;
       if (timeout_case >= 0) {
         timed_out = !deadline.Wait(waiter);
       } else {

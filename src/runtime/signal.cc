@@ -1,5 +1,7 @@
 #include "runtime/signal.h"
 
+#include "runtime/block_profile.h"
+
 namespace hv::runtime {
 
 void Signal::Close() {
@@ -12,12 +14,14 @@ void Signal::Close() {
 
 void Signal::Wait() const {
   if (Closed()) return;
+  internal::BlockedSpan blocked;
   std::unique_lock<std::mutex> l(mu_);
   cv_.wait(l, [this] { return closed_.load(std::memory_order_relaxed); });
 }
 
 bool Signal::WaitUntil(std::chrono::steady_clock::time_point deadline) const {
   if (Closed()) return true;
+  internal::BlockedSpan blocked;
   std::unique_lock<std::mutex> l(mu_);
   return cv_.wait_until(l, deadline, [this] { return closed_.load(std::memory_order_relaxed); });
 }

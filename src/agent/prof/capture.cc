@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "agent/prof/heap.h"
 #include "agent/prof/profile.h"
 #include "agent/prof/snapshots.h"
+#include "runtime/block_profile.h"
 #include "runtime/task.h"
 
 namespace hv::agent::prof {
@@ -22,6 +24,8 @@ namespace {
 constexpr int kMaxFrames = 64;
 // One heap sample per this many bytes allocated, on average.
 constexpr int64_t kHeapSampleBytes = 4096;
+// One blocking sample per this many nanoseconds blocked, on average.
+constexpr int64_t kBlockSampleNanos = 10;
 
 // The signal that asks a task thread for its stack.
 int StackSignal() { return SIGRTMIN + 5; }
@@ -99,6 +103,10 @@ class ProcessCapture final : public Capturer {
       }
       return base::Error();
     }
+    if (kind == "block") {
+      runtime::SetBlockProfileRate(kBlockSampleNanos);
+      return base::Error();
+    }
     if (kind == "heap") {
       // Without the allocation hook in this binary there is nothing to sample.
       if (!heap::HookLinked()) return NotAvailable(kind);
@@ -112,6 +120,7 @@ class ProcessCapture final : public Capturer {
     if (kind == "threadcreate") return ThreadCreateProfile();
     if (kind == "cpu") return StopCpuProfile();
     if (kind == "heap") return heap::Snapshot();
+    if (kind == "block") return BlockProfile();
     return NotAvailable(kind);
   }
 };
@@ -172,6 +181,17 @@ base::Result<std::string> ThreadCreateProfile() {
   b.SetTime(NowNanos(), 0);
   for (const std::vector<void*>& s : runtime::TaskCreationStacks()) {
     b.Add(ToStack(s.data(), static_cast<int>(s.size()), 0), {1});
+  }
+  return b.Gzipped();
+}
+
+base::Result<std::string> BlockProfile() {
+  ProfileBuilder b({{"contentions", "count"}, {"delay", "nanoseconds"}}, {"contentions", "count"},
+                   1);
+  b.SetTime(NowNanos(), 0);
+  for (const runtime::BlockedStack& s : runtime::BlockedStacks()) {
+    b.Add(s.stack, {static_cast<int64_t>(std::llround(s.waits)),
+                    static_cast<int64_t>(std::llround(s.nanos))});
   }
   return b.Gzipped();
 }

@@ -15,6 +15,8 @@
 #include "agent/prof/heap.h"
 #include "agent/prof/snapshots.h"
 #include "base/gzip.h"
+#include "runtime/block_profile.h"
+#include "runtime/chan.h"
 #include "runtime/signal.h"
 #include "runtime/task.h"
 
@@ -209,6 +211,41 @@ TEST(ProfCapture, HeapSamplesLiveAndAllocatedBytes) {
     allocator_named |= s.find("AllocateForHeapProfile") != std::string::npos;
   }
   EXPECT_TRUE(allocator_named) << decoded;
+}
+
+[[gnu::noinline]] void WaitOnChannelForProfile(runtime::Chan<int>& ch) {
+  ch.Recv();
+  asm volatile("");  // not a tail call
+}
+
+TEST(ProfCapture, BlockHoldsChannelWaits) {
+  runtime::SetBlockProfileRate(10);
+  runtime::Chan<int> ch(1);
+  runtime::Signal waiting;
+  std::thread sender([&ch, &waiting] {
+    waiting.Wait();  // the receiver is about to block
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ch.Send(1);
+  });
+  waiting.Close();
+  WaitOnChannelForProfile(ch);
+  sender.join();
+  runtime::SetBlockProfileRate(0);
+  base::Result<std::string> gz = BlockProfile();
+  ASSERT_TRUE(gz.ok()) << gz.error().message();
+  const std::string decoded = Decode(*gz);
+  EXPECT_EQ(SampleTypes(decoded),
+            (std::vector<std::string>{"contentions/count", "delay/nanoseconds"}))
+      << decoded;
+  const std::vector<std::string> values = Fields(decoded, "value");
+  int64_t delay = 0;
+  for (size_t i = 1; i < values.size(); i += 2) delay += std::stoll(values[i]);
+  EXPECT_GE(delay, 5000000) << decoded;  // 10 ms less the moment before the receiver blocked
+  bool waiter_named = false;
+  for (const std::string& s : Strings(decoded)) {
+    waiter_named |= s.find("WaitOnChannelForProfile") != std::string::npos;
+  }
+  EXPECT_TRUE(waiter_named) << decoded;
 }
 
 TEST(ProfCapture, ThreadCreateHoldsTheStartingStacks) {

@@ -22,6 +22,10 @@ base::Result<std::string> GoroutineProfile();
 // "threadcreate"/"count": the stacks that started the task threads.
 base::Result<std::string> ThreadCreateProfile();
 
+// "contentions"/"count" and "delay"/"nanoseconds": the waits recorded by the runtime (channels,
+// Select, signals, channel locks) by call stack, since its blocking rate was set.
+base::Result<std::string> BlockProfile();
+
 // Processor sampling of every thread of the process, 100 samples per second of processor time.
 // Start fails with "cpu profiling already in use" while a capture runs; Stop ends the capture
 // and returns it: "samples"/"count" and "cpu"/"nanoseconds" by call stack.
