@@ -30,7 +30,8 @@ std::string FormatFloat32(float v);
 
 // Writes `v` in a chosen form: fmt is one of 'e' 'E' 'f' 'g' 'G'; prec is the
 // number of digits (after the point for 'e' 'E' 'f', significant for 'g' 'G'), or -1 for the
-// shortest form that reads back exactly at bit_size (32 or 64) precision.
+// shortest form that reads back exactly at bit_size (32 or 64) precision. At 32 bits, `v` is
+// first rounded to a float, so a value past the float range is "+Inf" or "-Inf".
 std::string FormatFloat(double v, char fmt, int prec, int bit_size = 64);
 
 // A double-quoted literal with backslash escapes for the quotation mark, the backslash, control
@@ -151,9 +152,11 @@ std::string Sprintln(const A&... a) {
   }
 }
 
-// Verbs: %v %s %d %q %x %X %o %b %f %F %e %E %g %G %t %c %U %%; flags '-' '+' '0' ' ' '#';
-// width and precision (also '*'). A missing operand prints "%!d(MISSING)", a verb that does not
-// suit its operand "%!d(string=abc)", extra operands "%!(EXTRA int=1, string=a)".
+// Verbs: %v %s %d %q %x %X %o %O %b %f %F %e %E %g %G %t %c %U %w %%; flags '-' '+' '0' ' '
+// '#'; width and precision (also '*'). A missing operand prints "%!d(MISSING)", a verb that
+// does not suit its operand "%!d(string=abc)", extra operands "%!(EXTRA int=1, string=a)", an
+// unusable '*' operand "%!(BADWIDTH)" or "%!(BADPREC)", a format that ends inside a directive
+// "%!(NOVERB)". Each verb's rules are listed in text_format.cc.
 template <typename... A>
 std::string Sprintf(std::string_view format, const A&... a) {
   if constexpr (sizeof...(A) == 0) {

@@ -113,6 +113,10 @@ TEST(FormatFloatTest, ThirtyTwoBit) {
   EXPECT_EQ(FormatFloat(0.1f, 'g', -1, 32), "0.1");
   // The same value at 64-bit precision shows the float's binary error.
   EXPECT_EQ(FormatFloat(static_cast<double>(0.1f)), "0.10000000149011612");
+  // A double past the float range is infinite at 32 bits, in every form.
+  EXPECT_EQ(FormatFloat(1e300, 'e', 3, 32), "+Inf");
+  EXPECT_EQ(FormatFloat(-1e39, 'g', -1, 32), "-Inf");
+  EXPECT_EQ(FormatFloat(1e39, 'f', 2, 64), "999999999999999939709166371603178586112.00");
 }
 
 TEST(FormatFloatTest, FormatAndPrecision) {
