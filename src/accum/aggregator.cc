@@ -70,7 +70,7 @@ Aggregator::Entry& Aggregator::Slot(ObservationKeyView key, uint64_t hash, char 
     return entries_[static_cast<size_t>(found)];
   }
   *created = true;
-  if (2 * (entries_.size() + 1) > slots_.size()) Reindex(2 * (entries_.size() + 1));
+  if (2 * (entries_.size() + 1) > slots_.size()) Reindex(entries_.size() + 1);
   Entry e;
   e.host = key.Host;
   const std::string_view name = names_.Store(key.Name);
@@ -129,13 +129,13 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
       const double rate = d.Add(o.GetDataPoint());
       e.prev_val = d.PrevVal;
       e.prev_ts = d.PrevTs;
-      if (Reportable(rate)) e.points.push_back(DataPoint{rate, o.Timestamp});
+      if (Reportable(rate)) Append(e, DataPoint{rate, o.Timestamp});
       return;
     }
     default:
       // A gauge: the first value of a second wins.
       if (ContainsTimestamp(e.points, o.Timestamp)) return;
-      if (Reportable(o.Value)) e.points.push_back(o.GetDataPoint());
+      if (Reportable(o.Value)) Append(e, o.GetDataPoint());
       return;
   }
 }
@@ -157,7 +157,7 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       telemetry::Counter c = e.counter();
       const double rate = c.Derivative(now);
       e.set_counter(c);
-      if (Reportable(rate)) e.points.push_back(DataPoint{rate, ended});
+      if (Reportable(rate)) Append(e, DataPoint{rate, ended});
     }
     last_snapshot_ = now;
   }
@@ -169,27 +169,40 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
   }
   if (logger_ != nullptr) logger_->Printf("flushing observations at timestamp %d", now.Seconds());
 
-  // Each pass moves the oldest remaining interval of every series into one matrix.
-  for (;;) {
+  // Each pass moves the oldest remaining interval of every series into one matrix. A series
+  // whose points all fall in that interval (the usual case) hands its vector over whole.
+  for (bool first = true;; first = false) {
     ObservationMatrix m;
+    if (first) {
+      size_t with_points = 0;
+      for (const Entry& e : entries_) with_points += e.points.empty() ? 0 : 1;
+      m.Reserve(with_points);
+    }
     bool again = false;
     size_t longest = 0;
     for (Entry& e : entries_) {
       std::vector<DataPoint>& points = e.points;
       if (points.empty()) continue;
       const Ts window = points.front().Timestamp.Floor(Interval);
-      size_t run = 1;
-      while (run < points.size() && points[run].Timestamp.Floor(Interval) == window) ++run;
-      m.AddPoints(ObservationKeyView{e.host, e.name()}, e.type,
-                  std::span<const DataPoint>(points.data(), run));
-      if (points.size() - run >= 2) again = true;
-      if (run == points.size()) {
-        // Give the storage back: a series between flushes costs no point memory.
-        std::vector<DataPoint>().swap(points);
-      } else {
-        points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(run));
+      // Points in order that end in the first one's interval are all in it.
+      size_t run = points.size();
+      if (e.unsorted || points.back().Timestamp.Floor(Interval) != window) {
+        run = 1;
+        while (run < points.size() && points[run].Timestamp.Floor(Interval) == window) ++run;
       }
+      const ObservationKeyView key{e.host, e.name()};
       longest = std::max(longest, run);
+      if (run == points.size()) {
+        // The vector goes with the matrix: a series between flushes costs no point memory.
+        e.last_count = static_cast<uint8_t>(std::min<size_t>(run, UINT8_MAX));
+        m.TakePoints(key, e.type, std::move(points));
+        points = std::vector<DataPoint>();
+        e.unsorted = false;
+        continue;
+      }
+      m.AddPoints(key, e.type, std::span<const DataPoint>(points.data(), run));
+      if (points.size() - run >= 2) again = true;
+      points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(run));
     }
     if (longest == 0) break;
     out.push_back(std::move(m));
@@ -218,7 +231,7 @@ void Aggregator::Expire(Ts now) {
     ++kept;
   }
   if (kept == entries_.size()) return;
-  entries_.resize(kept);
+  entries_.truncate(kept);
   if (names_.ShouldCompact()) {
     names_.Compact([&](auto&& repoint) {
       for (Entry& e : entries_) {
@@ -228,8 +241,14 @@ void Aggregator::Expire(Ts now) {
       }
     });
   }
-  if (entries_.capacity() > 2 * kept + 1024) entries_.shrink_to_fit();
   Reindex(kept);
+}
+
+void Aggregator::SetPoints(Entry& e, std::vector<DataPoint>&& points) {
+  e.points = std::move(points);
+  e.unsorted = !std::is_sorted(
+      e.points.begin(), e.points.end(),
+      [](const DataPoint& a, const DataPoint& b) { return a.Timestamp < b.Timestamp; });
 }
 
 bool Aggregator::Get(ObservationKeyView key, SeriesState* out) const {

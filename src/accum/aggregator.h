@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "accum/chunked_vector.h"
 #include "accum/name_arena.h"
 #include "base/error.h"
 #include "log/log.h"
@@ -125,19 +126,23 @@ class Aggregator {
   // One live series: its key (the name's bytes live in the arena), its points, counter or
   // deriver state and the second it was last seen. A counter keeps its total in `total` and
   // its deriver in (prev_val, prev_ts); a derivative series keeps its deriver in (prev_val,
-  // prev_ts).
+  // prev_ts). 72 bytes.
   struct Entry {
     uint64_t host = 0;
     const char* name_data = nullptr;
-    uint32_t name_size = 0;
-    telemetry::Ts last_seen;
     std::vector<telemetry::DataPoint> points;
     double total = 0;
     double prev_val = 0;
+    uint32_t name_size = 0;
+    telemetry::Ts last_seen;
     telemetry::Ts prev_ts;
     char type = 0;
     Kind kind = Kind::kGauge;
-    bool has_deriver = false;  // a counter that has had its first increment
+    bool has_deriver : 1 = false;  // a counter that has had its first increment
+    bool unsorted : 1 = false;     // some point is earlier than the one before it
+    // The points the last flush took (at most 255): room for as many is made at the first
+    // point after it, so a series that reports every second grows its buffer once a minute.
+    uint8_t last_count = 0;
 
     std::string_view name() const { return {name_data, name_size}; }
     // The counter state as the shared counter type, and back: the counter rules live there.
@@ -169,6 +174,17 @@ class Aggregator {
     }
   }
   void AddOne(const telemetry::ObservationView& o, uint64_t hash, telemetry::Ts now);
+  // Appends a point to a series.
+  static void Append(Entry& e, telemetry::DataPoint p) {
+    if (e.points.empty()) {
+      if (e.points.capacity() < e.last_count) e.points.reserve(e.last_count);
+    } else if (p.Timestamp < e.points.back().Timestamp) {
+      e.unsorted = true;
+    }
+    e.points.push_back(p);
+  }
+  // Replaces the points of a series.
+  static void SetPoints(Entry& e, std::vector<telemetry::DataPoint>&& points);
   // The index of the entry of (host, name) with hash `hash`, or -1.
   int64_t Find(uint64_t hash, uint64_t host, std::string_view name) const;
   // The entry of `key`, created with `type` when absent; `created` tells which.
@@ -192,7 +208,7 @@ class Aggregator {
   // The series, densely, and an open-addressing index over them: each slot is 0 when empty,
   // else the high 32 bits of the key's hash and the entry's index + 1. Linear probing; at most
   // half the slots are used.
-  std::vector<Entry> entries_;
+  ChunkedVector<Entry> entries_;
   std::vector<uint64_t> slots_ = std::vector<uint64_t>(16);
   size_t mask_ = 15;
   NameArena names_;

@@ -235,6 +235,8 @@ TEST_F(AggregatorTest, FlushPasses) {
       {{70, 125, 126}, {{{70, 70}}, {{125, 125}, {126, 126}}}, {}},
       {{70, 80, 125}, {{{70, 70}, {80, 80}}}, {{125, 125}}},
       {{10, 70, 130, 131}, {{{10, 10}}, {{70, 70}}, {{130, 130}, {131, 131}}}, {}},
+      // Out of order: the first and last points share an interval, the middle one does not.
+      {{70, 125, 80}, {{{70, 70}}, {{125, 125}}}, {{80, 80}}},
       {{}, {}, {}},
   };
   for (const Case& c : cases) {

@@ -263,6 +263,9 @@ Error Aggregator::ReadSeries(ByteReader& r, SeriesReader& s, bool& damaged) {
   points.reserve(std::min<uint64_t>(count, r.left()));
   r.Points(count, last_snapshot_, points);
   if (!r.ok()) return Error("state: damaged points");
+  // Only a value greater than zero is a point worth keeping (the flush hands points over as
+  // they are).
+  std::erase_if(points, [](const telemetry::DataPoint& p) { return !(p.Value > 0); });
 
   // The whole record is read: only now does anything change.
   s.name.resize(shared);
@@ -287,7 +290,7 @@ Error Aggregator::ReadSeries(ByteReader& r, SeriesReader& s, bool& damaged) {
     e.prev_val = prev_val;
     e.prev_ts = prev_ts;
   }
-  e.points = std::move(points);
+  SetPoints(e, std::move(points));
   return Error();
 }
 

@@ -116,8 +116,9 @@ Error Aggregator::LoadPreviousFormat(std::string_view bytes) {
     if (Error e = v.UnmarshalBinary(*bytes)) return e;
     Entry& e = entry(key, v.Type);
     e.type = v.Type;
-    e.points = v.TakePoints();
-    std::erase_if(e.points, [](const DataPoint& p) { return !std::isfinite(p.Value); });
+    std::vector<DataPoint> points = v.TakePoints();
+    std::erase_if(points, [](const DataPoint& p) { return !(p.Value > 0) || std::isinf(p.Value); });
+    SetPoints(e, std::move(points));
     return Error();
   };
   const auto counter = [&](cbor::Reader& r, const ObservationKeyView& key) -> Error {

@@ -28,6 +28,19 @@ void ObservationMatrix::AddPoints(ObservationKeyView key, char type,
   s.Type = type;
 }
 
+void ObservationMatrix::TakePoints(ObservationKeyView key, char type,
+                                   std::vector<DataPoint>&& points) {
+  if (points.empty()) return;
+  Series& s = Slot(key);
+  s.Type = type;
+  if (s.Points.empty()) {
+    s.Points = std::move(points);
+  } else {
+    s.Points.insert(s.Points.end(), points.begin(), points.end());
+  }
+  points.clear();
+}
+
 std::vector<ObservationKey> ObservationMatrix::GetObservationKeys() const {
   std::vector<ObservationKey> keys;
   keys.reserve(series_.size());

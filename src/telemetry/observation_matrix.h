@@ -35,6 +35,12 @@ class ObservationMatrix {
   // Appends `points` (all greater than zero) to the series `key` with type letter `type`; the
   // flush moves a run of a vector's points in one call.
   void AddPoints(ObservationKeyView key, char type, std::span<const DataPoint> points);
+  // The same for a whole vector of points (all greater than zero), which is moved into the
+  // matrix without a copy when the series is new; the minute flush hands over each series'
+  // points this way.
+  void TakePoints(ObservationKeyView key, char type, std::vector<DataPoint>&& points);
+  // Makes room for `n` series in all.
+  void Reserve(size_t n) { series_.reserve(n); }
 
   // Every key, in no particular order.
   std::vector<ObservationKey> GetObservationKeys() const;
