@@ -1,15 +1,21 @@
 # Black-box tests of the hv-aggregator program: each starts the real binary on free loopback
 # ports with its own lock and state paths, most of them against the API sink.
 if(TARGET hv-aggregator)
-  foreach(t options lock signals config pipeline package)
+  foreach(t options lock signals config pipeline package backlog)
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/program_${t}_test.cc)
+      set(deps hv_test_support hv_telemetry Boost::json)
+      if(t STREQUAL "backlog")
+        # It also reads the archive bucket that s3rver (tools/npm) serves.
+        list(APPEND deps hv_archive hv_amz hv_records)
+      endif()
       hv_test(NAME program_${t}_test SRCS ${CMAKE_CURRENT_LIST_DIR}/program_${t}_test.cc
-              DEPS hv_test_support hv_telemetry Boost::json LABELS integration)
+              DEPS ${deps} LABELS integration)
       if(TARGET program_${t}_test)
         target_compile_definitions(program_${t}_test PRIVATE
           HV_AGENT_PATH="$<TARGET_FILE:hv-aggregator>"
           HV_BUILD_DIR="${CMAKE_BINARY_DIR}"
-          HV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+          HV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+          HV_NPM_MODULES="${PROJECT_SOURCE_DIR}/tools/npm/node_modules")
         add_dependencies(program_${t}_test hv-aggregator)
       endif()
     endif()

@@ -26,6 +26,7 @@ class AccumulateLoop {
 
   void Run(runtime::polytick::TickChan& ticks) {
     aggregator_ = RestoreState(options_.save_file, *options_.clock, &flush_logger_);
+    aggregator_->Interval = telemetry::Ts(options_.interval);
     bool done = false;
     while (!done) {
       runtime::Select(runtime::RecvCase(ticks,

@@ -31,6 +31,7 @@ struct AccumulateOptions {
   uint64_t host = 0;  // the agent's own host identifier
   std::string save_file = std::string(kDefaultSaveFile);
   runtime::Clock* clock = &runtime::SystemClock();  // must outlive the loop
+  uint32_t interval = 60;  // seconds of one flush interval (the minute)
   // Called on the loop's thread once a batch has been added and handed back for reuse, so a
   // test knows the loop is done with it. Empty in the program.
   std::function<void()> batch_done;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -49,6 +50,26 @@ constexpr auto kDispatcherTimeout = seconds(180);
 constexpr auto kSenderTimeout = seconds(180);
 constexpr auto kAccumulateTimeout = seconds(10);
 constexpr auto kShutdownGrace = std::chrono::milliseconds(300);
+constexpr uint32_t kMinute = 60;
+
+// For the program's black-box tests only: the environment variable below shortens the minute
+// (the flush and send interval) to the given number of seconds, 2 to 60, so a test can watch
+// several upload intervals pass. It is not an option and not documented for users; the
+// process says so in its log when it is set.
+constexpr char kTestMinuteVariable[] = "__HV_TEST_MINUTE_SECONDS";
+
+uint32_t UploadInterval() {
+  const char* v = std::getenv(kTestMinuteVariable);
+  if (v == nullptr || *v == '\0') return kMinute;
+  char* end = nullptr;
+  const long n = std::strtol(v, &end, 10);
+  if (*end != '\0' || n < 2 || n > static_cast<long>(kMinute)) {
+    log::Warnf("%s=%s ignored: not a whole number of seconds from 2 to 60", kTestMinuteVariable, v);
+    return kMinute;
+  }
+  log::Warnf("%s=%d: a minute lasts %d seconds (test setting)", kTestMinuteVariable, n, n);
+  return static_cast<uint32_t>(n);
+}
 
 // Ends a task's check-in state on every way out of its wrapper, a task fault included.
 class StateGuard {
@@ -105,6 +126,7 @@ struct Endpoint {
 // process ends without tearing it down.
 struct Pipeline {
   const Settings* settings = nullptr;
+  uint32_t interval = kMinute;  // seconds per flush and send interval
   std::shared_ptr<api::Client> client;
   runtime::RunOptions run_options;
   std::unique_ptr<runtime::polytick::Ticker> one_sec;
@@ -209,7 +231,7 @@ void StartTasks(Pipeline& p) {
   p.send_tick = std::make_unique<SendTickChan>(kSendTickCapacity);
   StartRobust(p, "sendRandomTicks", [&p, &ticker, host = s.host_id] {
     std::shared_ptr<runtime::polytick::Subscriber> sub = ticker.Subscribe("sendRandomTicks");
-    SendRandomTicks(host, 60, sub->C(), *p.send_tick);
+    SendRandomTicks(host, p.interval, sub->C(), *p.send_tick);
     p.send_random_ticks_exited.Close();
     sub->Unsubscribe();
   });
@@ -265,6 +287,7 @@ void StartTasks(Pipeline& p) {
     AccumulateOptions opts;
     opts.host = p.settings->host_id;
     opts.save_file = p.settings->save_file;
+    opts.interval = p.interval;
     Accumulate(sub->C(), *p.incoming, *p.outbound, *guard, opts);
     p.outbound->Close();
     p.send_random_ticks_exited.Wait();
@@ -338,6 +361,7 @@ void RunAgent(config::Config& config, const Settings& s, const Startup& startup)
               config.version.String(), s.aggr_uri, s.aggr_bin_uri, s.api_uri);
 
   p->one_sec = runtime::polytick::New(seconds(1), seconds(1));
+  p->interval = UploadInterval();
 
   if (s.fetch_config) ReportConfig(config, *p);
 

@@ -4,10 +4,12 @@
 // configurable status codes, redirects and delays; and records every request as one JSON line.
 //
 //   hv-api-sink [--port N] [--cert FILE --key FILE] [--record FILE] [--config FILE]
-//               [--token-file FILE] [--status PATTERN=CODE]... [--delay PATTERN=DURATION]...
-//               [--redirect PATTERN=URL]...
+//               [--token-file FILE] [--status PATTERN=CODE]... [--status-first PATTERN=CODE,N]...
+//               [--delay PATTERN=DURATION]... [--redirect PATTERN=URL]...
 //
-// The first line on standard output is the bound port. PATTERN is matched (shell wildcards,
+// The first line on standard output is the bound port. --status-first answers CODE to the first
+// N matching requests only (an API that fails for a while, then recovers). PATTERN is matched
+// (shell wildcards,
 // '*' also crossing '/') against the request path with its "/api/v2" prefix removed, e.g.
 // "/metrics/series" or "/hosts/*/agents/*/checkin". DURATION is a number with a unit: ns, us,
 // ms, s, m, h ("2s", "250ms", "1.5s"). With --token-file, a request whose Authorization is not
@@ -56,12 +58,15 @@ struct Settings {
   std::string cert, key, record, config_json = "{}";
   std::optional<std::string> token;
   std::vector<Rule<int>> statuses;
+  std::vector<Rule<int>> first_statuses;  // with first_counts: CODE for the first N matches
+  std::vector<int> first_counts;
   std::vector<Rule<std::chrono::nanoseconds>> delays;
   std::vector<Rule<std::string>> redirects;
 };
 
 Settings settings;
 std::mutex record_mu;
+std::mutex first_mu;  // guards settings.first_counts
 std::FILE* record_file = nullptr;
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -73,6 +78,7 @@ std::FILE* record_file = nullptr;
   std::cout
       << "usage: hv-api-sink [--port N] [--cert FILE --key FILE] [--record FILE] [--config FILE]\n"
          "                   [--token-file FILE] [--status PATTERN=CODE]...\n"
+         "                   [--status-first PATTERN=CODE,N]...\n"
          "                   [--delay PATTERN=DURATION]... [--redirect PATTERN=URL]...\n"
          "\n"
          "A local stand-in for the Halvory API on 127.0.0.1: serves the check-in, events,\n"
@@ -86,6 +92,8 @@ std::FILE* record_file = nullptr;
          "  --config FILE       the JSON object served as the agent's configuration\n"
          "  --token-file FILE   answer 401 unless Authorization is \"Bearer <token>\"\n"
          "  --status P=CODE     answer CODE to requests whose path matches P\n"
+         "  --status-first P=CODE,N\n"
+         "                      answer CODE to the first N requests matching P, then as usual\n"
          "  --delay P=D         wait D (e.g. 250ms, 2s) before answering requests matching P\n"
          "  --redirect P=URL    answer 302 with Location URL to requests matching P\n"
          "\n"
@@ -161,6 +169,14 @@ void ParseArgs(int argc, char** argv) {
       int code = std::atoi(val.c_str());
       if (code < 100 || code > 999) Usage("bad status code " + val);
       settings.statuses.push_back({pat, code});
+    } else if (flag == "--status-first") {
+      split(v, &pat, &val);
+      const size_t comma = val.find(',');
+      const int code = std::atoi(val.substr(0, comma).c_str());
+      const int n = comma == std::string::npos ? -1 : std::atoi(val.c_str() + comma + 1);
+      if (code < 100 || code > 999 || n < 0) Usage("expected PATTERN=CODE,N, got " + v);
+      settings.first_statuses.push_back({pat, code});
+      settings.first_counts.push_back(n);
     } else if (flag == "--delay") {
       split(v, &pat, &val);
       std::chrono::nanoseconds d;
@@ -247,6 +263,16 @@ Answer Handle(const http::request<http::string_body>& req) {
     if (!ok) a = Answer{401, R"({"error":"unauthorized"})", "", {}};
   }
   if (const int* s = Match(settings.statuses, rel)) a.status = *s;
+  for (size_t i = 0; i < settings.first_statuses.size(); ++i) {
+    const Rule<int>& r = settings.first_statuses[i];
+    if (fnmatch(r.pattern.c_str(), rel.c_str(), 0) != 0) continue;
+    std::lock_guard<std::mutex> lock(first_mu);
+    if (settings.first_counts[i] > 0) {
+      --settings.first_counts[i];
+      a.status = r.value;
+    }
+    break;
+  }
   if (const std::string* loc = Match(settings.redirects, rel)) {
     a.status = 302;
     a.location = *loc;
