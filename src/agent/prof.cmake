@@ -11,6 +11,13 @@ target_link_libraries(hv_agent PUBLIC hv_api hv_config)
 add_library(hv_prof_heap_hook OBJECT ${CMAKE_CURRENT_LIST_DIR}/prof/heap_hook.cc)
 target_link_libraries(hv_prof_heap_hook PUBLIC hv_agent)
 
+if(BUILD_TESTING)
+  # Tests read captures through protoc's text form.
+  add_library(hv_prof_decoded OBJECT ${CMAKE_CURRENT_LIST_DIR}/prof/decoded.cc)
+  target_link_libraries(hv_prof_decoded PUBLIC hv_base GTest::gtest)
+endif()
+
 hv_test(NAME agent_prof_test SRCS ${CMAKE_CURRENT_LIST_DIR}/prof/profile_test.cc
         ${CMAKE_CURRENT_LIST_DIR}/prof/capture_test.cc DEPS hv_agent hv_prof_heap_hook
+        hv_prof_decoded
         LABELS agent)

@@ -56,7 +56,10 @@ base::Error Profile(Uploader& uploader, Capturer& capturer, uint64_t host, std::
       return err;
     }
     if (stop != nullptr) {
-      if (clock.WaitFor(*stop, opt.interval)) return base::Error();
+      if (clock.WaitFor(*stop, opt.interval)) {
+        (void)capturer.Take(opt.kind);  // ends a running capture (cpu) before returning
+        return base::Error();
+      }
     } else {
       clock.SleepFor(opt.interval);
     }
