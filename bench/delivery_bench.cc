@@ -1,20 +1,20 @@
 // Micro-benchmarks of the upload path: BuildSeries and the JSON encoding of one minute of
-// 100 000 series with 60 points each, the gzip compression of that JSON (zlib at several
-// levels; libdeflate when installed), and FilterTop over 100 000 series of which 90 000 are
-// query-family names.
+// 100 000 series with 60 points each, the gzip compression of that JSON (libdeflate, what the
+// uploads use, and zlib, at several levels), and FilterTop over 100 000 series of which 90 000
+// are query-family names.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
-
-#ifdef HV_HAVE_LIBDEFLATE
-#include <libdeflate.h>
-#endif
 
 #include "base/gzip.h"
 #include "delivery/ranking.h"
 #include "delivery/series_builder.h"
+#include "records/json_writer.h"
+#include "records/records.h"
 #include "telemetry/observation_matrix.h"
 
 namespace hv::delivery {
@@ -66,62 +66,63 @@ void BM_BuildSeries(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSeries)->Unit(benchmark::kMillisecond);
 
+// The JSON text of a batch. With `reuse` the writer starts from the buffer of the last
+// document, as an uploader that keeps its buffer between batches does; without, every batch
+// is written into fresh memory.
+std::string Encode(const Batch& batch, std::string* reuse) {
+  records::JsonWriter w(reuse != nullptr ? std::move(*reuse) : std::string());
+  records::WriteJson(w, batch);
+  return w.Take();
+}
+
+// Arg 0: every text in fresh memory; arg 1: the buffer of the last text reused.
 void BM_EncodeJson(benchmark::State& state) {
   const Batch batch = BuildSeries(MinuteOfPlainSeries());
-  size_t bytes = 0;
+  const bool reuse = state.range(0) != 0;
+  std::string json;
   for (auto _ : state) {
-    base::Result<std::string> json = records::EncodeJson(batch);
-    bytes = json->size();
-    benchmark::DoNotOptimize(json->data());
+    json = Encode(batch, reuse ? &json : nullptr);
+    benchmark::DoNotOptimize(json.data());
   }
   state.SetItemsProcessed(state.iterations() * 100'000 * kPoints);
-  state.counters["json_bytes"] = static_cast<double>(bytes);
+  state.counters["json_bytes"] = static_cast<double>(json.size());
 }
-BENCHMARK(BM_EncodeJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeJson)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// What the dispatcher and the sender do per snapshot before compression.
+// What the dispatcher and the sender do per snapshot before compression (args as above).
 void BM_BuildSeriesAndEncodeJson(benchmark::State& state) {
   const telemetry::ObservationMatrix& m = MinuteOfPlainSeries();
+  const bool reuse = state.range(0) != 0;
+  std::string json;
   for (auto _ : state) {
-    base::Result<std::string> json = records::EncodeJson(BuildSeries(m));
-    benchmark::DoNotOptimize(json->data());
+    json = Encode(BuildSeries(m), reuse ? &json : nullptr);
+    benchmark::DoNotOptimize(json.data());
   }
   state.SetItemsProcessed(state.iterations() * 100'000 * kPoints);
 }
-BENCHMARK(BM_BuildSeriesAndEncodeJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSeriesAndEncodeJson)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// zlib through base::Gzip, one gzip member, at the level given (-1: the default, 6).
-void BM_GzipZlib(benchmark::State& state) {
+// Compression of the minute's JSON into one gzip member. `compress` is base::Gzip (libdeflate,
+// what the uploads use) or base::ZlibGzip; the arg is the level (-1: the default, 6).
+template <base::Result<std::string> (*compress)(std::string_view, int)>
+void GzipAtLevel(benchmark::State& state) {
   const std::string& json = MinuteJson();
   const int level = static_cast<int>(state.range(0));
   std::string out;
   for (auto _ : state) {
-    out = base::Gzip(json, level).value();
+    out = compress(json, level).value();
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(json.size()));
   state.counters["bytes_in"] = static_cast<double>(json.size());
   state.counters["bytes_out"] = static_cast<double>(out.size());
 }
-BENCHMARK(BM_GzipZlib)->Arg(-1)->Arg(1)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond);
 
-#ifdef HV_HAVE_LIBDEFLATE
-void BM_GzipLibdeflate(benchmark::State& state) {
-  const std::string& json = MinuteJson();
-  libdeflate_compressor* c = libdeflate_alloc_compressor(static_cast<int>(state.range(0)));
-  std::string out(libdeflate_gzip_compress_bound(c, json.size()), '\0');
-  size_t n = 0;
-  for (auto _ : state) {
-    n = libdeflate_gzip_compress(c, json.data(), json.size(), out.data(), out.size());
-    benchmark::DoNotOptimize(out.data());
-  }
-  libdeflate_free_compressor(c);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(json.size()));
-  state.counters["bytes_in"] = static_cast<double>(json.size());
-  state.counters["bytes_out"] = static_cast<double>(n);
-}
-BENCHMARK(BM_GzipLibdeflate)->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
-#endif
+void BM_Gzip(benchmark::State& state) { GzipAtLevel<base::Gzip>(state); }
+BENCHMARK(BM_Gzip)->Arg(-1)->Arg(1)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond);
+
+void BM_GzipZlib(benchmark::State& state) { GzipAtLevel<base::ZlibGzip>(state); }
+BENCHMARK(BM_GzipZlib)->Arg(-1)->Arg(1)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // `n` series of which nine in ten are query-family names (queries with three dimensions,
 // tagged queries, process-list callers) and the rest plain.

@@ -1,8 +1,12 @@
 #include "records/json_writer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "base/encoding.h"
 
@@ -107,8 +111,121 @@ std::string FormatJsonFloat(double v, int bits) {
   return std::string(buf, PutJsonFloat(buf, v, bits));
 }
 
+namespace {
+
+// The shortest decimal digits that read back as `v` (positive, finite) at its precision, and
+// the power of ten of the last digit: v ~ digits x 10^exp. libfmt's search is used (it is
+// exported by the shared library); its digits come without trailing zeros, which are dropped
+// here again so that nothing depends on that.
+struct ShortDecimal {
+  uint64_t digits;
+  int exp;
+};
+
+ShortDecimal Shortest(double v, int bits) {
+  ShortDecimal d;
+  if (bits == 32) {
+    const auto f = fmt::detail::dragonbox::to_decimal(static_cast<float>(v));
+    d = {f.significand, f.exponent};
+  } else {
+    const auto f = fmt::detail::dragonbox::to_decimal(v);
+    d = {f.significand, f.exponent};
+  }
+  while (d.digits % 10 == 0) {
+    d.digits /= 10;
+    ++d.exp;
+  }
+  return d;
+}
+
+// Two decimal digits of every number below 100.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of v right-aligned before `end`; returns where they start.
+char* PutDigitsBefore(char* end, uint64_t v) {
+  while (v >= 100) {
+    const uint64_t pair = v % 100;
+    v /= 100;
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * pair, 2);
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * v, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+// The number of decimal digits of v.
+int DigitCount(uint32_t v) {
+  if (v < 10'000) return v < 100 ? (v < 10 ? 1 : 2) : (v < 1'000 ? 3 : 4);
+  if (v < 1'000'000) return v < 100'000 ? 5 : 6;
+  if (v < 100'000'000) return v < 10'000'000 ? 7 : 8;
+  return v < 1'000'000'000 ? 9 : 10;
+}
+
+// The digits of v at `out`, written from the back in 32-bit steps; returns their end.
+char* PutUint32(char* out, uint32_t v) {
+  char* const end = out + DigitCount(v);
+  char* p = end;
+  while (v >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    std::memcpy(p - 2, kPairs + 2 * v, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+// Most values the agent uploads have few decimals (rates of whole counts, gauges read to a
+// few places); their text comes quicker than through the general search. For 1e-4 <= v < 1e6
+// (written in decimal notation): m = v x 10^6 rounded reads back as v exactly when
+// m / 10^6 == v (both are exact doubles, so the division rounds the decimal m x 10^-6 as a
+// reader does). Below 2^50, v x 10^6 is within 1/16 of its true value and v's rounding interval
+// is narrower than 1/4 at that scale, so at most one such m exists and every decimal of at most
+// six places that reads back as v is m with its trailing zeros dropped: the shortest text.
+// Returns the end of the text, or nullptr when v needs more than six decimals.
+char* PutFewDecimals(char* out, double v) {
+  const uint64_t m = static_cast<uint64_t>(v * 1e6 + 0.5);
+  if (static_cast<double>(m) / 1e6 != v) return nullptr;
+  out = PutUint32(out, static_cast<uint32_t>(m / 1'000'000));
+  *out++ = '.';
+  // Not 0: whole numbers below a million are written before.
+  const uint32_t frac = static_cast<uint32_t>(m % 1'000'000);
+  std::memcpy(out, kPairs + 2 * (frac / 10'000), 2);
+  std::memcpy(out + 2, kPairs + 2 * (frac / 100 % 100), 2);
+  std::memcpy(out + 4, kPairs + 2 * (frac % 100), 2);
+  out += 6;
+  while (out[-1] == '0') --out;
+  return out;
+}
+
+}  // namespace
+
 char* PutJsonUint(char* out, uint64_t v) {
-  return std::to_chars(out, out + kJsonNumberRoom, v).ptr;
+  if (v <= UINT32_MAX) return PutUint32(out, static_cast<uint32_t>(v));
+  char buf[24];
+  char* const end = buf + sizeof(buf);
+  const char* first = PutDigitsBefore(end, v);
+  return std::copy(first, static_cast<const char*>(end), out);
+}
+
+char* PutJsonPoint(char* out, uint32_t x, double y) {
+  std::memcpy(out, "{\"X\":", 5);
+  out = PutUint32(out + 5, x);
+  std::memcpy(out, ",\"Y\":", 5);
+  out = PutJsonFloat(out + 5, y, 64);
+  *out = '}';
+  return out + 1;
 }
 
 char* PutJsonFloat(char* out, double v, int bits) {
@@ -119,28 +236,36 @@ char* PutJsonFloat(char* out, double v, int bits) {
   }
   // Whole numbers below a million are their own digits (at either precision they are exact,
   // and no shorter decimal reads back to them).
-  if (v < 1e6 && v == std::floor(v)) return PutJsonUint(out, static_cast<uint64_t>(v));
-
-  // The shortest digits in exponent form: d[.ddd]e<sign><at least two digits>.
-  char sci[kJsonNumberRoom];
-  const char* end =
-      bits == 32 ? std::to_chars(sci, sci + sizeof(sci), static_cast<float>(v),
-                                 std::chars_format::scientific)
-                       .ptr
-                 : std::to_chars(sci, sci + sizeof(sci), v, std::chars_format::scientific).ptr;
-  const char* e = sci;
-  while (*e != 'e') ++e;
-  int exp = 0;
-  std::from_chars(e + 2, end, exp);
-  if (e[1] == '-') exp = -exp;
-  if (exp < -4 || exp >= 6) return std::copy(static_cast<const char*>(sci), end, out);
-
-  // Decimal notation: the digits without the point, placed around it.
-  char digits[kJsonNumberRoom];
-  int nd = 0;
-  for (const char* p = sci; p < e; ++p) {
-    if (*p != '.') digits[nd++] = *p;
+  if (v < 1e6 && static_cast<double>(static_cast<uint32_t>(v)) == v) {
+    return PutUint32(out, static_cast<uint32_t>(v));
   }
+
+  if (bits == 64 && v >= 1e-4 && v < 1e6) {
+    if (char* end = PutFewDecimals(out, v)) return end;
+  }
+
+  const ShortDecimal d = Shortest(v, bits);
+  char buf[24];
+  char* const end = buf + sizeof(buf);
+  const char* digits = PutDigitsBefore(end, d.digits);
+  const int nd = static_cast<int>(end - digits);
+  const int exp = d.exp + nd - 1;  // of the first digit
+
+  if (exp < -4 || exp >= 6) {
+    // d[.ddd]e<sign><at least two digits>
+    *out++ = digits[0];
+    if (nd > 1) {
+      *out++ = '.';
+      out = std::copy(digits + 1, digits + nd, out);
+    }
+    *out++ = 'e';
+    *out++ = exp < 0 ? '-' : '+';
+    const unsigned e = static_cast<unsigned>(exp < 0 ? -exp : exp);
+    if (e < 10) *out++ = '0';
+    return PutUint32(out, e);
+  }
+
+  // Decimal notation: the digits placed around the point.
   const int dp = exp + 1;  // digits before the point
   if (dp <= 0) {
     *out++ = '0';

@@ -18,11 +18,14 @@
 //   w.BeginObject(); w.Key("host"); w.Uint(12); w.EndObject();
 //   if (w.error()) ...;  // a NaN or infinite float makes the whole document unusable
 //   std::string text = w.Take();
+//
+//   JsonWriter next(std::move(text));  // the next document reuses the room of the last
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/error.h"
 
@@ -31,6 +34,9 @@ namespace hv::records {
 class JsonWriter {
  public:
   JsonWriter() = default;
+  // Writes into `buffer`, emptied first and its room kept: a caller that encodes one large
+  // document after another hands the last text back, so the next one needs no fresh memory.
+  explicit JsonWriter(std::string buffer) : out_(std::move(buffer)) { out_.clear(); }
 
   void BeginObject();
   void EndObject();
@@ -89,5 +95,10 @@ inline constexpr size_t kJsonNumberRoom = 40;
 char* PutJsonFloat(char* out, double v, int bits);
 // Decimal digits of v at `out`; returns their end.
 char* PutJsonUint(char* out, uint64_t v);
+
+// Room that PutJsonPoint needs at most.
+inline constexpr size_t kJsonPointRoom = 12 + 2 * kJsonNumberRoom;
+// One series point, {"X":<x>,"Y":<y>}, at `out`; returns its end. REQUIRES: y is finite.
+char* PutJsonPoint(char* out, uint32_t x, double y);
 
 }  // namespace hv::records

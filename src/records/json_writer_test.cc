@@ -149,6 +149,16 @@ TEST(JsonWriterTest, FloatTextMatchesGeneralFormatter) {
     const int exp = static_cast<int>(rng() % 24) - 12;
     values.push_back(static_cast<double>(static_cast<int64_t>(rng() % 200001) - 100000) *
                      std::pow(10.0, exp));
+    // Values with a few decimals, as read or computed, and their neighbours, which need
+    // every digit.
+    const double tens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double few = static_cast<double>(rng() % 1'000'000'000'000) / tens[rng() % 9];
+    values.insert(values.end(), {few, std::nextafter(few, 0.0), std::nextafter(few, 1e300),
+                                 1234.5678 + static_cast<double>(i), 0.1 * i, i / 60.0});
+  }
+  // Around the largest scaled values that the quick path for few decimals still takes.
+  for (double v : {0x1p50 / 10, 0x1p50 / 1e6, 0x1p50 / 1e6 - 0.5, 0x1p49 / 1e5 + 0.25}) {
+    values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
   }
   for (double v : values) {
     ASSERT_EQ(FormatJsonFloat(v, 64), base::FormatFloat(v)) << v;

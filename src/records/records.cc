@@ -119,23 +119,16 @@ void WriteValue(JsonWriter& w, const std::vector<MetricPoint>& points, unsigned)
       return;
     }
   }
-  constexpr std::string_view kX = "{\"X\":";
-  constexpr std::string_view kY = ",\"Y\":";
-  constexpr size_t kMaxPoint = 1 + kX.size() + kJsonNumberRoom + kY.size() + kJsonNumberRoom + 1;
   char buf[4096];
   char* out = buf;
   w.BeginArray();
   for (size_t i = 0; i < points.size(); ++i) {
-    if (static_cast<size_t>(buf + sizeof(buf) - out) < kMaxPoint) {
+    if (static_cast<size_t>(buf + sizeof(buf) - out) < 1 + kJsonPointRoom) {
       w.AppendText(std::string_view(buf, static_cast<size_t>(out - buf)));
       out = buf;
     }
     if (i > 0) *out++ = ',';
-    out = std::copy(kX.begin(), kX.end(), out);
-    out = PutJsonUint(out, points[i].X);
-    out = std::copy(kY.begin(), kY.end(), out);
-    out = PutJsonFloat(out, points[i].Y, 64);
-    *out++ = '}';
+    out = PutJsonPoint(out, points[i].X, points[i].Y);
   }
   w.AppendText(std::string_view(buf, static_cast<size_t>(out - buf)));
   w.EndArray();
