@@ -135,7 +135,11 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
     default:
       // A gauge: the first value of a second wins.
       if (ContainsTimestamp(e.points, o.Timestamp)) return;
-      if (Reportable(o.Value)) Append(e, o.GetDataPoint());
+      if (!Reportable(o.Value)) return;
+      Append(e, o.GetDataPoint());
+      // The per-second step appends to a counter without looking at its last point: a point
+      // of another letter may be later than the step's next one.
+      if (e.kind == Kind::kCounter) e.unsorted = true;
       return;
   }
 }
@@ -144,12 +148,12 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
   if (last_snapshot_ < now) {
     // Counter rates for the second that has just ended.
     const Ts ended = now.Sub(Ts(1));
-    // Every counter appends to its own point buffer: the buffers of the entries kAhead ahead
-    // are fetched early, so those cache misses overlap instead of adding up.
+    // Every counter appends to its own point buffer: the buffers of the entries kStepAhead
+    // ahead are fetched early, so those cache misses overlap instead of adding up.
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) {
-        const std::vector<DataPoint>& ahead = entries_[i + kAhead].points;
+      if (i + kStepAhead < n) {
+        const std::vector<DataPoint>& ahead = entries_[i + kStepAhead].points;
         __builtin_prefetch(ahead.data() + ahead.size(), 1);
       }
       Entry& e = entries_[i];
@@ -157,7 +161,11 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       telemetry::Counter c = e.counter();
       const double rate = c.Derivative(now);
       e.set_counter(c);
-      if (Reportable(rate)) Append(e, DataPoint{rate, ended});
+      if (!Reportable(rate)) continue;
+      // The step's seconds only grow, and a counter's points come from the step alone unless
+      // it is marked unsorted already: no need to look at the last point.
+      if (e.points.capacity() < e.last_count) e.points.reserve(e.last_count);
+      e.points.push_back(DataPoint{rate, ended});
     }
     last_snapshot_ = now;
   }

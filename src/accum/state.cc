@@ -300,6 +300,8 @@ void Aggregator::FinishLoad() {
   const Ts now = WallSecond();
   for (Entry& e : entries_) {
     if (e.last_seen.IsZero()) e.last_seen = now;
+    // Loaded points may be later than the per-second step's next one.
+    if (!e.points.empty()) e.unsorted = true;
     if (e.kind == Kind::kGauge) {
       if (e.type == telemetry::kCounter || e.type == telemetry::kTimer) e.kind = Kind::kCounter;
       if (e.type == telemetry::kDerivative) e.kind = Kind::kDeriver;
