@@ -250,6 +250,37 @@ TEST_F(UdpFixture, SteadyStateAllocatesNothingPerDatagram) {
   EXPECT_EQ(test_support::AllocationCount() - before, 0);
 }
 
+// Whether this process may pass the system's receive buffer limit (CAP_NET_ADMIN).
+bool MayForceReceiveBuffer() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> 12) & 1;
+  }
+  return false;
+}
+
+// A receive buffer smaller than asked is told once at INFO; one granted in full is not.
+TEST(UdpServerTest, ReceiveBufferBelowTheAskedSizeIsLogged) {
+  CaptureLogger capture;
+  log::UseLineWriter(std::move(capture.writer));
+  const log::LogLevel level = log::CurrentLevel();
+  log::SetLevel(log::kInfo);
+  auto server = UdpServer::Listen("udp", "127.0.0.1:0");
+  ASSERT_TRUE(server.ok()) << server.error().message();
+  (*server)->SetReadBufferSize(64 << 10);  // within every system's limit
+  EXPECT_THAT(capture.Lines(), ::testing::IsEmpty());
+  (*server)->SetReadBufferSize(1 << 29);
+  log::SetLevel(level);
+  if (MayForceReceiveBuffer()) {
+    EXPECT_THAT(capture.Lines(), ::testing::IsEmpty());
+  } else {
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_THAT(capture.Lines()[0], HasSubstr("less than the 536870912 asked for"));
+    EXPECT_THAT(capture.Lines()[0], HasSubstr("listen udp 127.0.0.1:0: receive buffer of "));
+  }
+  (*server)->Close().Ignore();
+}
+
 TEST(NewServerTest, ChoosesByNetworkName) {
   const std::string sock =
       ::testing::TempDir() + "agg_auto_" + std::to_string(::getpid()) + ".sock";

@@ -264,6 +264,15 @@ void UdpServer::SetReadBufferSize(int bytes) {
   if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0) {
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
   }
+  // The kernel reports twice the size it granted (the rest is its bookkeeping).
+  int granted = 0;
+  socklen_t len = sizeof granted;
+  if (::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &granted, &len) == 0 && granted / 2 < bytes) {
+    log::Printf(
+        "listen %s %s: receive buffer of %d bytes, less than the %d asked for; raise "
+        "net.core.rmem_max to get more",
+        network_, address_, granted / 2, bytes);
+  }
 }
 
 std::string UdpServer::LocalAddress() const {
