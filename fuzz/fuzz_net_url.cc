@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "fuzz_net_mem_conn.h"
 #include "net/http.h"
 #include "net/ip.h"
@@ -33,35 +34,6 @@ void Fail(const char* what, std::string_view detail) {
   std::fprintf(stderr, "url invariant broken: %s: %.*s\n", what, static_cast<int>(detail.size()),
                detail.data());
   std::abort();
-}
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Decodes the valid %XX escapes and keeps everything else.
-std::string LenientUnescape(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
-      out += static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 std::string Upper(std::string_view s) {
@@ -145,7 +117,7 @@ void CheckNoProxy(std::string_view list) {
   std::string_view rest = list;
   for (int n = 0; n < 8; ++n) {
     size_t comma = rest.find(',');
-    std::string entry = Lower(rest.substr(0, comma));
+    std::string entry = hv::base::AsciiLower(rest.substr(0, comma));
     while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) entry.erase(0, 1);
     while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) entry.pop_back();
     bool dotted = !entry.empty() && entry.front() == '.';
@@ -203,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A proxy URL whose password starts with the known secret. Text that itself holds the
   // secret (written or escaped) may show it legitimately, so it is not judged.
   if (text.find(kSecret) == std::string_view::npos &&
-      LenientUnescape(text).find(kSecret) == std::string::npos) {
+      hv::net::PercentDecode(text).find(kSecret) == std::string::npos) {
     std::string userinfo = "agent:" + std::string(kSecret) + "@";
     CheckProxyUrl(std::string(scheme) + "://" + userinfo + std::string(text), false);
     // Environment values may omit the scheme; they are then read as http URLs.

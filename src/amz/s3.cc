@@ -59,12 +59,6 @@ bool ShouldRetry(const Status& st) {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // "Mon, 02 Jan 2006 15:04:05 UTC"
 std::string HttpDate(runtime::Clock::TimePoint t) {
   std::time_t secs = std::chrono::system_clock::to_time_t(t);
@@ -114,7 +108,7 @@ S3::S3(Auth auth, Region region)
       clock_(&runtime::SystemClock()) {}
 
 Bucket S3::GetBucket(std::string name) const {
-  if (!region_.S3BucketEndpoint.empty() || region_.S3LowercaseBucket) name = Lower(name);
+  if (!region_.S3BucketEndpoint.empty() || region_.S3LowercaseBucket) name = base::AsciiLower(name);
   return Bucket(*this, std::move(name));
 }
 

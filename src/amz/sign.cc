@@ -8,6 +8,7 @@
 
 #include "base/crypto.h"
 #include "base/encoding.h"
+#include "base/text.h"
 #include "net/url.h"
 
 namespace hv::amz {
@@ -15,12 +16,6 @@ namespace hv::amz {
 namespace {
 
 using TimePoint = std::chrono::sys_seconds;
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The query parameters that name a sub-resource and are therefore part of the signed path.
 constexpr std::array<std::string_view, 19> kSubResources = {
@@ -67,30 +62,6 @@ std::string Escape(std::string_view s, bool space_as_plus, bool keep_slash) {
       out += '%';
       out += kDigits[c >> 4];
       out += kDigits[c & 15];
-    }
-  }
-  return out;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string Unescape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 &&
-               HexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
     }
   }
   return out;
@@ -394,7 +365,7 @@ std::string S3StringToSign(std::string_view method, std::string_view sign_path,
   bool amz_date = false;
   std::vector<std::string> amz_lines;
   for (const auto& [name, values] : headers) {
-    std::string lower = Lower(name);
+    std::string lower = base::AsciiLower(name);
     if (lower == "content-md5") {
       if (!values.empty()) md5_line = values.front();
     } else if (lower == "content-type") {
@@ -503,7 +474,7 @@ std::string V4CanonicalRequest(const net::HttpRequest& req, std::string* signed_
   std::map<std::string, std::vector<std::string>> headers;
   bool has_host = false;
   for (const auto& [name, value] : req.headers) {
-    std::string lower = Lower(name);
+    std::string lower = base::AsciiLower(name);
     if (lower == "host") has_host = true;
     headers[lower].push_back(TrimValue(value));
   }
@@ -589,9 +560,10 @@ Params ParseQuery(std::string_view raw) {
     raw = amp == std::string_view::npos ? std::string_view() : raw.substr(amp + 1);
     if (pair.empty()) continue;
     size_t eq = pair.find('=');
-    std::string name = Unescape(pair.substr(0, eq));
-    std::string value =
-        eq == std::string_view::npos ? std::string() : Unescape(pair.substr(eq + 1));
+    std::string name = net::PercentDecode(pair.substr(0, eq), true);
+    std::string value = eq == std::string_view::npos
+                            ? std::string()
+                            : net::PercentDecode(pair.substr(eq + 1), true);
     out[name].push_back(std::move(value));
   }
   return out;

@@ -1,7 +1,6 @@
 #include "archive/dumpster.h"
 
 #include <boost/json.hpp>
-#include <cctype>
 #include <istream>
 #include <iterator>
 
@@ -9,6 +8,7 @@
 #include "base/crypto.h"
 #include "base/encoding.h"
 #include "base/gzip.h"
+#include "base/text.h"
 #include "records/json_writer.h"
 
 namespace hv::archive {
@@ -20,22 +20,11 @@ namespace {
 constexpr std::string_view kContentType = "application/x-gzip";
 constexpr int kListPage = 1000;
 
-bool SameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The member `key` of `obj`: the exact spelling first, else one that differs only in case.
 const json::value* Member(const json::object& obj, std::string_view key) {
   if (auto it = obj.find(key); it != obj.end()) return &it->value();
   for (const auto& kv : obj) {
-    if (SameKey(kv.key(), key)) return &kv.value();
+    if (base::EqualFold(kv.key(), key)) return &kv.value();
   }
   return nullptr;
 }

@@ -41,6 +41,11 @@ std::string Quote(std::string_view s);
 // Like Quote, but every non-ASCII rune is escaped too.
 std::string QuoteToAscii(std::string_view s);
 
+// ASCII case-insensitive equality: only the letters A-Z and a-z are folded.
+bool EqualFold(std::string_view a, std::string_view b);
+// `s` with the letters A-Z lowered; every other byte kept.
+std::string AsciiLower(std::string_view s);
+
 template <typename T>
 concept HasStringMethod = requires(const T& t) {
   { t.String() } -> std::convertible_to<std::string>;

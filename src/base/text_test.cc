@@ -172,6 +172,17 @@ TEST(QuoteTest, Escapes) {
   }
 }
 
+TEST(AsciiCaseTest, FoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(EqualFold("Content-Length", "content-LENGTH"));
+  EXPECT_TRUE(EqualFold("", ""));
+  EXPECT_FALSE(EqualFold("abc", "abd"));
+  EXPECT_FALSE(EqualFold("abc", "ab"));
+  // '@' and '`' sit next to the letters; bytes past ASCII are compared as they are.
+  EXPECT_FALSE(EqualFold("@", "`"));
+  EXPECT_FALSE(EqualFold("\xC3\xA9", "\xC3\x89"));
+  EXPECT_EQ(AsciiLower("Mixed-CASE_09@[\xC3\x89]"), "mixed-case_09@[\xC3\x89]");
+}
+
 TEST(QuoteTest, ToAscii) {
   EXPECT_EQ(QuoteToAscii("h\xC3\xA9llo"), R"("h\u00e9llo")");
   EXPECT_EQ(QuoteToAscii("\xF0\x9F\x98\x80"), R"("\U0001f600")");

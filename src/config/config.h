@@ -202,10 +202,10 @@ class Config {
   // programming error that raises base::TaskFault("variable type not supported for option
   // <name>"); so is a name defined twice ("flag redefined: <name>").
   template <typename T>
-  void Add(T* var, std::string_view name, std::string_view usage) {
-    Add(VarPtr(var), name, usage);
+  void Add(T* var, std::string_view option, std::string_view usage) {
+    Add(VarPtr(var), option, usage);
   }
-  void Add(const VarPtr& var, std::string_view name, std::string_view usage);
+  void Add(const VarPtr& var, std::string_view option, std::string_view usage);
   // Add for each entry (in order of name), then Hide and Sensitive for the entries so marked.
   void AddMultiple(const Options& options);
 
@@ -291,7 +291,7 @@ class Config {
  private:
   // `named`: the file list was given explicitly, so a file that cannot be read is an error.
   base::Error ReadFileAs(const std::string& path, bool named);
-  bool IsSensitive(std::string_view name) const { return sensitive_.contains(name); }
+  bool IsSensitive(std::string_view option) const { return sensitive_.contains(option); }
 
   Process process_;
   std::unique_ptr<FlagSet> flags_;

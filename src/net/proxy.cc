@@ -1,19 +1,12 @@
 #include "net/proxy.h"
 
-#include <cctype>
-
+#include "base/text.h"
 #include "net/ip.h"
 #include "net/per_host.h"
 #include "net/socks5.h"
 
 namespace hv::net {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -91,12 +84,12 @@ std::shared_ptr<Dialer> FromEnvironment(const base::Env& env) {
 }
 
 bool NoProxyMatches(std::string_view no_proxy, std::string_view host, std::string_view port) {
-  std::string h = Lower(host);
+  std::string h = base::AsciiLower(host);
   if (!h.empty() && h.back() == '.') h.pop_back();
   auto ip = ParseIp(h);
   while (true) {
     size_t comma = no_proxy.find(',');
-    std::string entry = Lower(Trim(no_proxy.substr(0, comma)));
+    std::string entry = base::AsciiLower(Trim(no_proxy.substr(0, comma)));
     if (entry == "*") return true;
     if (!entry.empty()) {
       if (entry.find('/') != std::string::npos) {

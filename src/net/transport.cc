@@ -259,9 +259,9 @@ struct Transport::Impl {
       intr.phase = After(options.tls_handshake_timeout);
       intr.phase_text = "net/http: TLS handshake timeout";
     }
-    auto tls = ctx.value()->Client(std::move(conn), host);
+    auto secured = ctx.value()->Client(std::move(conn), host);
     intr.phase = {};
-    return tls;
+    return secured;
   }
 
   // Opens a tunnel to `target` through an HTTP proxy connection.

@@ -33,57 +33,36 @@ std::string RedactRaw(std::string_view raw) {
   return out;
 }
 
-bool HostCharAllowed(unsigned char c) {
-  if (std::isalnum(c) || c >= 0x80) return true;
-  switch (c) {
-    case '-':
-    case '.':
-    case '_':
-    case '~':
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-    case ':':
-    case '[':
-    case ']':
-    case '<':
-    case '>':
-    case '"':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
+// The punctuation a host and the user information may both hold: unreserved characters,
+// sub-delimiters, ':' and '%' (escapes).
+constexpr std::string_view kUrlPunctuation = "-._~!$&'()*+,;=:%";
+
+bool InSet(std::string_view set, unsigned char c) {
+  return c != 0 && set.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// A host may also hold brackets (IPv6 literals), '<', '>', '"' and any byte past ASCII.
+bool HostCharAllowed(unsigned char c) {
+  return std::isalnum(c) || c >= 0x80 || InSet(kUrlPunctuation, c) || InSet("[]<>\"", c);
+}
+
+// Whether s[at] starts a "%XX" escape.
+bool EscapeAt(std::string_view s, size_t at) {
+  return s[at] == '%' && at + 2 < s.size() && HexVal(s[at + 1]) >= 0 && HexVal(s[at + 2]) >= 0;
+}
+
+// The decoded form of a URL part; every '%' must start an escape, and a host holds only the
+// characters a host may hold.
 base::Result<std::string> Unescape(std::string_view s, bool host) {
-  std::string out;
-  out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = s[i];
-    if (c == '%') {
-      if (i + 2 >= s.size() || HexVal(s[i + 1]) < 0 || HexVal(s[i + 2]) < 0) {
-        std::string_view bad = s.substr(i, 3);
-        return base::Error("invalid URL escape " + base::Quote(bad));
-      }
-      out += static_cast<char>(HexVal(s[i + 1]) * 16 + HexVal(s[i + 2]));
+    if (s[i] == '%') {
+      if (!EscapeAt(s, i)) return base::Error("invalid URL escape " + base::Quote(s.substr(i, 3)));
       i += 2;
-      continue;
-    }
-    if (host && !HostCharAllowed(c)) {
+    } else if (host && !HostCharAllowed(static_cast<unsigned char>(s[i]))) {
       return base::Error("invalid character " + base::Quote(s.substr(i, 1)) + " in host name");
     }
-    out += static_cast<char>(c);
   }
-  return out;
+  return PercentDecode(s);
 }
 
 bool ValidOptionalPort(std::string_view port) {
@@ -112,32 +91,10 @@ base::Result<std::string> ParseHost(std::string_view host) {
   return Unescape(host, true);
 }
 
+// User information holds letters, digits, the shared punctuation and '@'.
 bool ValidUserinfo(std::string_view s) {
   for (unsigned char c : s) {
-    if (std::isalnum(c)) continue;
-    switch (c) {
-      case '-':
-      case '.':
-      case '_':
-      case ':':
-      case '~':
-      case '!':
-      case '$':
-      case '&':
-      case '\'':
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case ',':
-      case ';':
-      case '=':
-      case '%':
-      case '@':
-        continue;
-      default:
-        return false;
-    }
+    if (!std::isalnum(c) && !InSet(kUrlPunctuation, c) && c != '@') return false;
   }
   return true;
 }
@@ -178,9 +135,7 @@ base::Error ParseInto(std::string_view raw, Url& u) {
     }
     if (c == ':') {
       if (i == 0) return base::Error("missing protocol scheme");
-      u.scheme = std::string(raw.substr(0, i));
-      for (char& ch : u.scheme)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      u.scheme = base::AsciiLower(raw.substr(0, i));
       rest = raw.substr(i + 1);
     }
     break;
@@ -316,15 +271,18 @@ std::string JoinHostPort(std::string_view host, std::string_view port) {
   return std::string(host) + ":" + std::string(port);
 }
 
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
+std::string PercentDecode(std::string_view s, bool plus_is_space) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (EscapeAt(s, i)) {
+      out += static_cast<char>(HexVal(s[i + 1]) * 16 + HexVal(s[i + 2]));
+      i += 2;
+    } else {
+      out += plus_is_space && s[i] == '+' ? ' ' : s[i];
     }
   }
-  return true;
+  return out;
 }
 
 }  // namespace hv::net

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/text.h"
 
 namespace hv::net {
 
@@ -47,7 +48,11 @@ base::Result<HostPort> SplitHostPort(std::string_view address);
 // "host:port", or "[host]:port" when host contains a colon.
 std::string JoinHostPort(std::string_view host, std::string_view port);
 
-// ASCII case-insensitive equality.
-bool EqualFold(std::string_view a, std::string_view b);
+// Decodes each "%XX" escape (hex digits in either case) to its byte; a '%' that is not followed
+// by two hex digits stays as it is. With `plus_is_space` (form encoding) '+' decodes to a space.
+std::string PercentDecode(std::string_view s, bool plus_is_space = false);
+
+// ASCII case-insensitive equality (header names, schemes).
+using base::EqualFold;
 
 }  // namespace hv::net

@@ -90,6 +90,27 @@ TEST(UrlTest, SplitHostPort) {
   EXPECT_EQ(JoinHostPort("h", "80"), "h:80");
 }
 
+TEST(UrlTest, PercentDecodeKeepsWhatIsNoEscape) {
+  struct Case {
+    std::string in;
+    bool plus_is_space;
+    std::string want;
+  } cases[] = {
+      {"a%20b%2fc%2F", false, "a b/c/"},
+      {"%41%4a%4A", false, "AJJ"},
+      {std::string("%00%ff"), false, std::string("\0\xff", 2)},
+      {"100%", false, "100%"},
+      {"%4", false, "%4"},
+      {"%zz%4g", false, "%zz%4g"},
+      {"%%41", false, "%A"},
+      {"a+b", false, "a+b"},
+      {"a+b%2B", true, "a b+"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PercentDecode(c.in, c.plus_is_space), c.want) << c.in;
+  }
+}
+
 TEST(IpTest, NetworksAndMappedAddresses) {
   auto v4 = ParseIp("192.168.1.1");
   auto mapped = ParseIp("::ffff:192.168.1.1");

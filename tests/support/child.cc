@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <cerrno>
 #include <map>
 #include <thread>
+
+#include "base/errno_text.h"
 
 extern char** environ;
 
@@ -73,7 +74,7 @@ ChildProcess::ChildProcess(ChildOptions options) {
   int pipe_fds[2] = {-1, -1};
   if (options.capture_stdout) {
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-      error_ = std::string("pipe: ") + ::strerror(errno);
+      error_ = "pipe: " + base::ErrnoText(errno);
       posix_spawn_file_actions_destroy(&fa);
       return;
     }
@@ -92,7 +93,7 @@ ChildProcess::ChildProcess(ChildOptions options) {
   if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
   if (rc != 0) {
     pid_ = -1;
-    error_ = "spawn " + options.argv[0] + ": " + ::strerror(rc);
+    error_ = "spawn " + options.argv[0] + ": " + base::ErrnoText(rc);
     if (pipe_fds[0] >= 0) ::close(pipe_fds[0]);
     return;
   }
