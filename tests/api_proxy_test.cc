@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Proxies, ApiProxyTest,
                                                      "/usr/bin/microsocks"},
                                            ProxyCase{"HttpConnect", ProxyKind::kHttpConnect,
                                                      "/usr/bin/tinyproxy"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace hv::api

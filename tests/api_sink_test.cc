@@ -121,7 +121,7 @@ TEST_P(ApiSinkTest, AgentCallsReachTheSink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ApiSinkTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Https" : "Http"; });
+                         [](const auto& instance) { return instance.param ? "Https" : "Http"; });
 
 TEST(ApiSinkFaultTest, StatusRedirectAndToken) {
   auto sink_ptr = StartSink(true, {"--status", "/metrics/series=503", "--redirect",

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         AverageCase{"simple_age_thirty", 30, {{5, 5}, {36, 7}}},
         // A value of 0 counts as empty again.
         AverageCase{"simple_restarts_from_zero", 30, {{0, 0}, {3, 3}, {0, 0, true}, {8, 8}}}),
-    [](const testing::TestParamInfo<AverageCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<AverageCase>& instance) { return instance.param.name; });
 
 TEST(NewMovingAverageTest, ChoosesTheKindByAge) {
   EXPECT_NE(dynamic_cast<SimpleEWMA*>(NewMovingAverage().get()), nullptr);

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"std_exception", [] { throw std::out_of_range("index 7"); },
                               "index 7"},
                     FaultCase{"other_value", [] { throw 42; }, "unknown fault of type int"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FaultCase>& instance) { return instance.param.name; });
 
 TEST(RunTest, NoReportWithoutPrintStack) {
   FakeClock clock;
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 1.5, 1.17 and 0.94 within the five seconds of grace, which ends the streak.
         RateCase{"slowing_down_recovers", Options(1, seconds(5)), Gaps({{11, 0.5}, {1, 2}}), 100, 0,
                  0, ""}),
-    [](const testing::TestParamInfo<RateCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RateCase>& instance) { return instance.param.name; });
 
 TEST(RunTest, SleepsTheRetryDelayBeforeEachRestart) {
   FakeClock clock;
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{"winter",
                              Clock::TimePoint(seconds(1577836800)) + std::chrono::microseconds(120),
                              "2020-01-01 01:00:00.00012 +0100 CET"}),
-    [](const testing::TestParamInfo<TimeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<TimeCase>& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace hv::runtime
