@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   fs::create_directory(path);
                                 },
                                 "is a directory"}),
-    [](const testing::TestParamInfo<BadPathCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadPathCase>& param_info) { return param_info.param.name; });
 
 // Runs in a child process that gives up root first, so that permissions apply.
 TEST_F(LockingTest, UnwritableDirectoryReturnsTheOpenError) {

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnvCase{"other_streams", FakeEnv({{"__HV_SUPERVISOR", "streams:2"}}), true, false},
         EnvCase{"streams_with_space", FakeEnv({{"__HV_SUPERVISOR", "streams:1 "}}), true, false},
         EnvCase{"streams", FakeEnv({{"__HV_SUPERVISOR", "streams:1"}}), true, true}),
-    [](const testing::TestParamInfo<EnvCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<EnvCase>& param_info) { return param_info.param.name; });
 
 // A descriptor that is not a readable stream (here the write end of a pipe, as a log file
 // opened for writing would be): its read errors name it, its relay gives up, and the
