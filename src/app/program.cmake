@@ -27,7 +27,11 @@ set(HV_LICENSE_NOTICES
   "GCC runtime library|libgcc-s1"
   "GNU C library|libc6"
   "CA certificates (the built-in roots)|ca-certificates")
-set(HV_LICENSE_INPUTS ${CMAKE_CURRENT_LIST_DIR}/gen/terms.txt ${CMAKE_CURRENT_LIST_DIR}/gen/license.cmake)
+set(HV_LICENSE_INPUTS ${CMAKE_CURRENT_LIST_DIR}/gen/terms.txt ${CMAKE_CURRENT_LIST_DIR}/gen/license.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/gen/condense_copyright.py)
+# Condenses copyright files that list every source file (optional: without Python they are
+# embedded whole).
+find_package(Python3 COMPONENTS Interpreter QUIET)
 foreach(n IN LISTS HV_LICENSE_NOTICES)
   string(REGEX REPLACE "^.*\\|" "" pkg "${n}")
   if(EXISTS /usr/share/doc/${pkg}/copyright)
@@ -39,6 +43,7 @@ add_custom_command(
   OUTPUT ${HV_GEN_DIR}/license_text.cc
   COMMAND ${CMAKE_COMMAND} -DTERMS=${CMAKE_CURRENT_LIST_DIR}/gen/terms.txt
           "-DNOTICES=${HV_LICENSE_ARG}" -DOUT=${HV_GEN_DIR}/license_text.cc
+          "-DPYTHON=${Python3_EXECUTABLE}"
           -P ${CMAKE_CURRENT_LIST_DIR}/gen/license.cmake
   DEPENDS ${HV_LICENSE_INPUTS}
   COMMENT "Licence text"

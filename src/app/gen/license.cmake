@@ -2,6 +2,9 @@
 # (the file TERMS) followed by the licence notice of every library built into the program, read
 # from the installed Debian packages' copyright files. NOTICES is a list of "Title|package"
 # entries; packages whose copyright files are identical are given once under every title.
+# A machine-readable copyright file larger than 256 KiB (Boost's lists every source file) is
+# condensed by condense_copyright.py when PYTHON names an interpreter: its lists of files are
+# left out, every copyright line and licence text is kept.
 file(READ "${TERMS}" text)
 set(seen_hashes "")
 set(body "")
@@ -24,7 +27,22 @@ foreach(entry IN LISTS NOTICES)
     continue()
   endif()
   list(APPEND seen_hashes "${hash}")
-  file(READ "${path}" notice)
+  file(SIZE "${path}" size)
+  set(source "${path}")
+  if(PYTHON AND size GREATER 262144)
+    get_filename_component(condensed "${OUT}" DIRECTORY)
+    set(condensed "${condensed}/copyright-${pkg}.txt")
+    execute_process(
+      COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/condense_copyright.py" "${path}" "${condensed}"
+      RESULT_VARIABLE rc)
+    if(rc EQUAL 0)
+      set(source "${condensed}")
+      set(path "${path} (condensed)")
+    else()
+      message(WARNING "licence notice of ${title}: condensing ${path} failed; kept whole")
+    endif()
+  endif()
+  file(READ "${source}" notice)
   string(APPEND body
     "\n======================================================================\n"
     "Notice ${index}: ${title}\n"
