@@ -48,29 +48,40 @@ int64_t Aggregator::Find(uint64_t hash, uint64_t host, std::string_view name) co
   }
 }
 
-void Aggregator::Reindex(size_t capacity) {
+bool Aggregator::Reindex(size_t capacity) {
   size_t size = 16;
   while (size < 2 * capacity) size *= 2;
   slots_.assign(size, 0);
   mask_ = size - 1;
-  for (size_t index = 0; index < entries_.size(); ++index) {
-    const Entry& e = entries_[index];
-    const uint64_t hash = telemetry::HashObservationKey(e.host, e.name());
-    size_t i = hash & mask_;
-    while (slots_[i] != 0) i = (i + 1) & mask_;
-    slots_[i] = (hash >> 32) << 32 | (index + 1);
+  // The slot of each entry is fetched kAhead entries before it is filled, so the cache misses
+  // of the pass overlap.
+  const size_t n = entries_.size();
+  uint64_t hashes[kAhead];
+  for (size_t k = 0; k < n + kAhead; ++k) {
+    if (k >= kAhead) {
+      const size_t index = k - kAhead;
+      const uint64_t hash = hashes[index % kAhead];
+      const uint64_t tag = hash >> 32;
+      const Entry& e = entries_[index];
+      size_t i = hash & mask_;
+      for (; slots_[i] != 0; i = (i + 1) & mask_) {
+        if ((slots_[i] >> 32) != tag) continue;
+        const Entry& other = entries_[static_cast<uint32_t>(slots_[i]) - 1];
+        if (other.host == e.host && other.name() == e.name()) return false;
+      }
+      slots_[i] = tag << 32 | (index + 1);
+    }
+    if (k < n) {
+      const Entry& e = entries_[k];
+      const uint64_t hash = telemetry::HashObservationKey(e.host, e.name());
+      hashes[k % kAhead] = hash;
+      __builtin_prefetch(&slots_[hash & mask_], 1);
+    }
   }
+  return true;
 }
 
-Aggregator::Entry& Aggregator::Slot(ObservationKeyView key, uint64_t hash, char type,
-                                    bool* created) {
-  const int64_t found = Find(hash, key.Host, key.Name);
-  if (found >= 0) {
-    *created = false;
-    return entries_[static_cast<size_t>(found)];
-  }
-  *created = true;
-  if (2 * (entries_.size() + 1) > slots_.size()) Reindex(entries_.size() + 1);
+Aggregator::Entry& Aggregator::NewEntry(ObservationKeyView key, char type) {
   Entry e;
   e.host = key.Host;
   const std::string_view name = names_.Store(key.Name);
@@ -88,11 +99,23 @@ Aggregator::Entry& Aggregator::Slot(ObservationKeyView key, uint64_t hash, char 
     default:
       e.kind = Kind::kGauge;
   }
+  return entries_.push_back(std::move(e));
+}
+
+Aggregator::Entry& Aggregator::Slot(ObservationKeyView key, uint64_t hash, char type,
+                                    bool* created) {
+  const int64_t found = Find(hash, key.Host, key.Name);
+  if (found >= 0) {
+    *created = false;
+    return entries_[static_cast<size_t>(found)];
+  }
+  *created = true;
+  // The keys are distinct: rebuilding the index cannot fail.
+  if (2 * (entries_.size() + 1) > slots_.size()) (void)Reindex(entries_.size() + 1);
   size_t i = hash & mask_;
   while (slots_[i] != 0) i = (i + 1) & mask_;
   slots_[i] = (hash >> 32) << 32 | (entries_.size() + 1);
-  entries_.push_back(std::move(e));
-  return entries_.back();
+  return NewEntry(key, type);
 }
 
 void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
@@ -249,7 +272,7 @@ void Aggregator::Expire(Ts now) {
       }
     });
   }
-  Reindex(kept);
+  (void)Reindex(kept);
 }
 
 void Aggregator::SetPoints(Entry& e, std::vector<DataPoint>&& points) {

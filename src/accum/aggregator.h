@@ -190,8 +190,11 @@ class Aggregator {
   int64_t Find(uint64_t hash, uint64_t host, std::string_view name) const;
   // The entry of `key`, created with `type` when absent; `created` tells which.
   Entry& Slot(telemetry::ObservationKeyView key, uint64_t hash, char type, bool* created);
-  // Rebuilds the index for the current entries, sized for `capacity` of them.
-  void Reindex(size_t capacity);
+  // A new entry for `key`, not yet in the index.
+  Entry& NewEntry(telemetry::ObservationKeyView key, char type);
+  // Rebuilds the index for the current entries, sized for `capacity` of them. False when two
+  // entries have the same key (the index is then incomplete).
+  [[nodiscard]] bool Reindex(size_t capacity);
   void Expire(telemetry::Ts now);
 
   // The steps of Load, after the gzip members are joined: the content of this format or of

@@ -209,9 +209,7 @@ Error Aggregator::LoadContent(GzipMemberReader& members, Content& window, uint64
     return err;
   }
   // The count is a claim: room only for as many records as the file could hold.
-  const size_t expected = std::min(count, most);
-  entries_.reserve(expected);
-  Reindex(expected);
+  entries_.reserve(std::min(count, most));
 
   SeriesReader series;
   for (uint64_t i = 0; i < count; ++i) {
@@ -221,6 +219,9 @@ Error Aggregator::LoadContent(GzipMemberReader& members, Content& window, uint64
       return err;
     }
   }
+  // The records go in the index at once (its cache misses overlap that way), which also finds
+  // a series saved twice.
+  if (!Reindex(entries_.size())) return Error("state: a series is saved twice");
   // Nothing may follow the last record, in this member or another.
   for (;;) {
     if (pos != window.size()) return Error("state: bytes after the last series");
@@ -271,13 +272,7 @@ Error Aggregator::ReadSeries(ByteReader& r, SeriesReader& s, bool& damaged) {
   s.name.resize(shared);
   s.name.append(rest_bytes);
   s.host = host;
-  const ObservationKeyView key{s.host, s.name};
-  bool created;
-  Entry& e = Slot(key, telemetry::HashObservationKey(key.Host, key.Name), type, &created);
-  if (!created) {
-    damaged = true;
-    return Error("state: a series is saved twice");
-  }
+  Entry& e = NewEntry(ObservationKeyView{s.host, s.name}, type);
   e.type = type;
   e.last_seen = last_seen;
   e.kind = kind == kGaugeCode     ? Kind::kGauge
