@@ -86,9 +86,21 @@ std::vector<Case> Cases() {
        }},
       {"held lock",
        [] {
+         // A holder thread takes the lock and gives it back once released.
          auto mu = std::make_shared<std::mutex>();
-         mu->lock();
-         return Blocking{[mu] { internal::LockNotingWait(*mu).unlock(); }, [mu] { mu->unlock(); }};
+         auto held = std::make_shared<Signal>();
+         auto done = std::make_shared<Signal>();
+         auto holder = std::make_shared<std::thread>([mu, held, done] {
+           std::lock_guard<std::mutex> l(*mu);
+           held->Close();
+           done->WaitFor(std::chrono::seconds(10));
+         });
+         EXPECT_TRUE(held->WaitFor(std::chrono::seconds(10))) << "the holder did not start";
+         return Blocking{[mu, holder] {
+                           internal::LockNotingWait(*mu).unlock();
+                           holder->join();
+                         },
+                         [done] { done->Close(); }};
        }},
   };
 }

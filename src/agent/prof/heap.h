@@ -29,7 +29,8 @@ inline size_t MarkOf(const void* p) {
 // True when `p` may be a sampled live allocation (false for every other address but a few
 // that share its bucket).
 inline bool MaybeSampled(const void* p) {
-  std::atomic<uint32_t>* m = marks.load(std::memory_order_relaxed);
+  // Acquire: the marks are read after their zeroing (a plain load on x86-64).
+  std::atomic<uint32_t>* m = marks.load(std::memory_order_acquire);
   return m != nullptr && p != nullptr && m[MarkOf(p)].load(std::memory_order_relaxed) != 0;
 }
 
