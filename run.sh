@@ -29,7 +29,15 @@ say "release build in build/release"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 B=build/release
 cmake -S . -B "$B" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$B" -j "$(nproc)" --target hv-aggregator hv-api-sink hv-loadgen
+# The compiler's output goes to a log; the terminal gets a progress line every 10 steps.
+echo "(compiler output in $B/build.log)"
+if ! cmake --build "$B" -j "$(nproc)" --target hv-aggregator hv-api-sink hv-loadgen 2>&1 |
+  tee "$B/build.log" |
+  awk '/^\[[0-9]+\/[0-9]+\]/ { split(substr($1, 2), n, "/"); if (++k % 10 == 0 || n[1] == n[2]) printf "  build step %d of %d\n", n[1], n[2] }'; then
+  echo "the build failed:"
+  grep -E -A3 "error|FAILED" "$B/build.log" | head -n 60
+  exit 1
+fi
 
 AGENT="$B/src/app/hv-aggregator"
 SINK="$B/tools/hv-api-sink"
@@ -98,7 +106,7 @@ pids+=($!)
 echo "load generator: lg.m000000..lg.m000199 (counters and gauges); demo.requests 5 c," \
   "demo.queue_depth 42 g, demo.db.query_time 250ms t @0.25 every second"
 
-say "waiting for the first minute to close and the host's send second (up to two minutes)"
+say "waiting for the first minute to close and the host's send second in the next (up to 200 s)"
 uploads() {
   grep -c '"path":"/api/v2/metrics/series"' "$DEMO/api.jsonl" 2>/dev/null || true
 }
@@ -113,6 +121,7 @@ sys.exit(1)
 EOF
 }
 start=$(date +%s)
+first_close=$(((start / 60 + 1) * 60))
 while ! have_data 2>/dev/null; do
   now=$(date +%s)
   if [ $((now - start)) -gt 200 ]; then
@@ -120,8 +129,12 @@ while ! have_data 2>/dev/null; do
     exit 1
   fi
   kill -0 "$AGENT_PID" 2>/dev/null || { echo "hv-aggregator ended early"; exit 1; }
-  printf '  %3ds waited; this minute closes in %2ds; uploads so far: %s\n' \
-    $((now - start)) $((60 - now % 60)) "$(uploads)"
+  if [ "$now" -lt "$first_close" ]; then
+    phase=$(printf 'the first minute closes in %2ds' $((first_close - now)))
+  else
+    phase="the first minute closed; its upload waits for the host's send second of this minute"
+  fi
+  printf '  %3ds waited; %s; uploads so far: %s\n' $((now - start)) "$phase" "$(uploads)"
   sleep 5
 done
 

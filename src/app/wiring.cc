@@ -142,6 +142,8 @@ struct Pipeline {
   std::unique_ptr<agent::events::EventChan> events;
   std::unique_ptr<SendTickChan> send_tick;
   runtime::Signal send_random_ticks_exited;
+  runtime::Signal accumulate_exited;  // the accumulate task has saved the state and handed on
+                                      // its last snapshot
   runtime::Signal close_dispatch;
   runtime::Signal sender_exited;
   delivery::SendFunc send;
@@ -290,6 +292,7 @@ void StartTasks(Pipeline& p) {
     opts.interval = p.interval;
     Accumulate(sub->C(), *p.incoming, *p.outbound, *guard, opts);
     p.outbound->Close();
+    p.accumulate_exited.Close();
     p.send_random_ticks_exited.Wait();
     p.send_tick->Close();
     sub->Unsubscribe();
@@ -324,6 +327,14 @@ bool Shutdown(Pipeline& p, agent::CleanupState& state) {
     ep->exited.Wait();
   }
   p.incoming->Close();
+  // The dispatcher flushes its backlog as soon as closeDispatch is closed and drops whatever
+  // snapshot reaches it later: a minute closed just before the signal must first be handed on
+  // by the accumulate task and taken by the dispatcher, or it would be neither uploaded nor
+  // saved.
+  state.Set("accumulateExited");
+  p.accumulate_exited.Wait();
+  state.Set("outboundDrained");
+  while (p.outbound->Len() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   p.close_dispatch.Close();
   state.Set("senderExited");
   p.sender_exited.Wait();
