@@ -84,5 +84,35 @@ TEST(StopSignalTest, AnUnreachableApiLeavesTheEventUnsent) {
   a.sink->process().Signal(SIGCONT);
 }
 
+// A minute that closed just before the signal is in the last upload: the backlog is flushed only
+// after the accumulate task has handed on its last snapshot.
+TEST(StopSignalTest, AMinuteClosedJustBeforeTheSignalGoesOutInTheLastUpload) {
+  AgentUnderTest a(53);
+  ASSERT_TRUE(a.StartSink());
+  // A minute of ten seconds (the test-only setting) keeps the wait short.
+  ASSERT_TRUE(a.Start({}, {"__HV_TEST_MINUTE_SECONDS=10"}));
+  const uint32_t sent_at = NowSecond();
+  ASSERT_TRUE(a.SendText("last.count 7 c\n"));
+  const uint32_t closes_at = (sent_at / 10 + 1) * 10;
+  const std::string flush_line = "flushing observations at timestamp " + std::to_string(closes_at);
+  ASSERT_TRUE(
+      test_support::WaitFor([&] { return a.Stderr().find(flush_line) != std::string::npos; },
+                            std::chrono::seconds(20), "the minute of the observation closes"))
+      << a.Stderr();
+  ASSERT_TRUE(a.agent->Signal(SIGTERM));
+  std::optional<ExitStatus> st = a.agent->Wait(std::chrono::seconds(20));
+  ASSERT_TRUE(st.has_value()) << a.Stderr();
+  EXPECT_EQ(*st, (ExitStatus{true, 0, 0}));
+  EXPECT_THAT(a.Stderr(), HasSubstr("exiting on terminated [event:sent] [extra:clean]\n"));
+
+  bool uploaded = false;
+  for (const auto& r : a.sink->Records()) {
+    if (r.at("path").as_string() != "/api/v2/metrics/series") continue;
+    const std::string body(r.at("body").as_string());
+    if (body.find("\"name\":\"last.count\"") != std::string::npos) uploaded = true;
+  }
+  EXPECT_TRUE(uploaded) << "the closed minute was not uploaded\n" << a.Stderr();
+}
+
 }  // namespace
 }  // namespace hv::program_test
