@@ -187,7 +187,9 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       if (!Reportable(rate)) continue;
       // The step's seconds only grow, and a counter's points come from the step alone unless
       // it is marked unsorted already: no need to look at the last point.
-      if (e.points.capacity() < e.last_count) e.points.reserve(e.last_count);
+      // A counter new this minute starts with room for a few rates rather than one.
+      const size_t room = e.last_count != 0 ? e.last_count : kFirstCounterPoints;
+      if (e.points.capacity() < room) e.points.reserve(room);
       e.points.push_back(DataPoint{rate, ended});
     }
     last_snapshot_ = now;

@@ -123,6 +123,7 @@ class Aggregator {
   enum class Kind : uint8_t { kGauge, kCounter, kDeriver };
   static constexpr size_t kAhead = 16;
   static constexpr size_t kStepAhead = 32;
+  static constexpr size_t kFirstCounterPoints = 8;
 
   // One live series: its key (the name's bytes live in the arena), its points, counter or
   // deriver state and the second it was last seen. A counter keeps its total in `total` and
