@@ -93,16 +93,18 @@ say "sending demo traffic"
 "$LOADGEN" -mode text -target "127.0.0.1:$TEXT_PORT" -names 200 -rate 2000 -duration 150 \
   >"$DEMO/loadgen.out" 2>&1 &
 pids+=($!)
+traffic=($!)
 # Hand-written lines every second: a counter, a gauge and a timer sampled at 1 in 4 (a timer
 # of 250 ms sampled at 0.25 counts as four of them).
 (
   while true; do
     printf 'demo.requests 5 c\ndemo.queue_depth 42 g\ndemo.db.query_time 250ms t @0.25\n' \
-      >/dev/udp/127.0.0.1/"$TEXT_PORT" || true
+      >/dev/udp/127.0.0.1/"$TEXT_PORT" 2>/dev/null || true
     sleep 1
   done
 ) &
 pids+=($!)
+traffic+=($!)
 echo "load generator: lg.m000000..lg.m000199 (counters and gauges); demo.requests 5 c," \
   "demo.queue_depth 42 g, demo.db.query_time 250ms t @0.25 every second"
 
@@ -164,7 +166,9 @@ for line in open(sys.argv[1]):
 print(f"check-ins: {checkins}, events: {events}")
 EOF
 
-say "stopping hv-aggregator with SIGTERM"
+say "stopping the demo traffic, then hv-aggregator with SIGTERM"
+kill "${traffic[@]}" 2>/dev/null || true
+wait "${traffic[@]}" 2>/dev/null || true
 kill -TERM "$AGENT_PID"
 status=0
 wait "$AGENT_PID" || status=$?
