@@ -20,7 +20,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int64_t kHold = 10'000'000;  // how long the releasing thread keeps a waiter blocked
+constexpr int64_t kHold = 50'000'000;  // how long the releasing thread keeps a waiter blocked
 
 // Runs `wait`; recorded waits under it carry this function in their stacks.
 [[gnu::noinline]] void BlockInCase(const std::function<void()>& wait) {
