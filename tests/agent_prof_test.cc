@@ -7,7 +7,6 @@
 #include <boost/json.hpp>
 #include <chrono>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
@@ -122,17 +121,10 @@ class ProfSinkTest : public ::testing::Test {
     return gz.ok() ? testing::Decode(*gz) : "";
   }
 
-  // The records of requests to `path`; none while the sink is still writing a line (a
-  // partial line does not parse).
+  // The records of requests to `path`.
   std::vector<json::object> RecordsOf(const std::string& path) {
-    std::vector<json::object> records;
-    try {
-      records = sink_->Records();
-    } catch (const std::exception&) {
-      return {};
-    }
     std::vector<json::object> out;
-    for (json::object& r : records) {
+    for (json::object& r : sink_->Records()) {
       if (std::string(r.at("path").as_string()) == path) out.push_back(std::move(r));
     }
     return out;

@@ -110,10 +110,10 @@ Error Aggregator::LoadPreviousFormat(std::string_view bytes) {
   };
   // Each reads the value of one table entry and applies it; nothing changes on failure.
   const auto metric = [&](cbor::Reader& r, const ObservationKeyView& key) -> Error {
-    Result<std::string_view> bytes = r.Embedded();
-    if (!bytes.ok()) return bytes.error();
+    Result<std::string_view> value = r.Embedded();
+    if (!value.ok()) return value.error();
     ObservationVector v;
-    if (Error e = v.UnmarshalBinary(*bytes)) return e;
+    if (Error e = v.UnmarshalBinary(*value)) return e;
     Entry& e = entry(key, v.Type);
     e.type = v.Type;
     std::vector<DataPoint> points = v.TakePoints();
@@ -122,10 +122,10 @@ Error Aggregator::LoadPreviousFormat(std::string_view bytes) {
     return Error();
   };
   const auto counter = [&](cbor::Reader& r, const ObservationKeyView& key) -> Error {
-    Result<std::string_view> bytes = r.Embedded();
-    if (!bytes.ok()) return bytes.error();
+    Result<std::string_view> value = r.Embedded();
+    if (!value.ok()) return value.error();
     Counter c;
-    if (Error e = c.UnmarshalBinary(*bytes)) return e;
+    if (Error e = c.UnmarshalBinary(*value)) return e;
     Entry& e = entry(key, telemetry::kCounter);
     e.kind = Kind::kCounter;
     const Deriver* d = c.GetDeriver();
@@ -145,10 +145,10 @@ Error Aggregator::LoadPreviousFormat(std::string_view bytes) {
     return Error();
   };
   const auto derivative = [&](cbor::Reader& r, const ObservationKeyView& key) -> Error {
-    Result<std::string_view> bytes = r.Embedded();
-    if (!bytes.ok()) return bytes.error();
+    Result<std::string_view> value = r.Embedded();
+    if (!value.ok()) return value.error();
     Deriver d;
-    if (Error e = d.UnmarshalBinary(*bytes)) return e;
+    if (Error e = d.UnmarshalBinary(*value)) return e;
     Entry& e = entry(key, telemetry::kDerivative);
     e.kind = Kind::kDeriver;
     e.has_deriver = false;

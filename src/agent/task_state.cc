@@ -217,7 +217,7 @@ void TaskTable::StartWatcher(std::shared_ptr<TaskHandle> handle, nanoseconds tim
   Watcher* w = &watchers_.emplace_back();
   w->thread = runtime::StartTask("checkin " + handle->name(), [this, handle, timeout, w] {
     handle->Watch(timeout);
-    std::lock_guard<std::mutex> l(watchers_mu_);
+    std::lock_guard<std::mutex> ended(watchers_mu_);
     w->done = true;
     watcher_ended_.notify_all();
   });

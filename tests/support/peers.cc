@@ -110,10 +110,12 @@ std::string ApiSink::BaseUri() const {
 std::string ApiSink::RecordText() const { return ReadFile(record_); }
 
 std::vector<boost::json::object> ApiSink::Records() const {
+  // The sink may be writing a record while we read: only lines it has ended count.
   std::vector<boost::json::object> out;
-  std::istringstream in(RecordText());
-  for (std::string line; std::getline(in, line);) {
-    out.push_back(boost::json::parse(line).as_object());
+  const std::string text = RecordText();
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    if (end > start) out.push_back(boost::json::parse(text.substr(start, end - start)).as_object());
   }
   return out;
 }
