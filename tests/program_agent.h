@@ -29,6 +29,7 @@
 
 #include "support/child.h"
 #include "support/peers.h"
+#include "support/ports.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -41,22 +42,6 @@ using test_support::ExitStatus;
 using test_support::TempDir;
 
 inline const char* AgentPath() { return HV_AGENT_PATH; }
-
-// A UDP port on 127.0.0.1 that was free a moment ago.
-inline int FreeUdpPort() {
-  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
-    port = ntohs(a.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
 
 inline bool SendUdp(int port, std::string_view data) {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -130,8 +115,8 @@ class AgentUnderTest {
 
   // The options every start carries: token, host, sink, ports, lock, state, stderr logging.
   std::vector<std::string> BaseArgs() {
-    if (text_port == 0) text_port = FreeUdpPort();
-    if (bin_port == 0) bin_port = FreeUdpPort();
+    if (text_port == 0) text_port = test_support::FreeLoopbackUdpPort();
+    if (bin_port == 0) bin_port = test_support::FreeLoopbackUdpPort();
     std::vector<std::string> a = {AgentPath(),
                                   "-api-token=demo-token",
                                   "-host-id=" + std::to_string(host_id),

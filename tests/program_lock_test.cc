@@ -20,8 +20,8 @@ TEST(ProcessLockTest, ASecondInstanceForTheSameHostIsRefused) {
 
   // Same host and lock folder, other ports.
   AgentUnderTest second(31);
-  second.text_port = FreeUdpPort();
-  second.bin_port = FreeUdpPort();
+  second.text_port = test_support::FreeLoopbackUdpPort();
+  second.bin_port = test_support::FreeLoopbackUdpPort();
   std::vector<std::string> args = second.BaseArgs();
   args.erase(args.begin());
   for (std::string& a : args) {

@@ -20,10 +20,9 @@ sockaddr_in Loopback(int port) {
   return a;
 }
 
-}  // namespace
-
-int FreeLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// Binds a socket of `type` to 127.0.0.1:0 and returns the port the system chose.
+int FreePortOfType(int type) {
+  int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
   if (fd < 0) return 0;
   sockaddr_in a = Loopback(0);
   socklen_t len = sizeof a;
@@ -35,6 +34,12 @@ int FreeLoopbackPort() {
   ::close(fd);
   return port;
 }
+
+}  // namespace
+
+int FreeLoopbackPort() { return FreePortOfType(SOCK_STREAM); }
+
+int FreeLoopbackUdpPort() { return FreePortOfType(SOCK_DGRAM); }
 
 ::testing::AssertionResult WaitListening(int port, std::chrono::milliseconds deadline) {
   return WaitFor(

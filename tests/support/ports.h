@@ -16,6 +16,9 @@ namespace hv::test_support {
 // 0 when no socket could be made.
 int FreeLoopbackPort();
 
+// The same for a UDP port.
+int FreeLoopbackUdpPort();
+
 // Waits until something accepts TCP connections on 127.0.0.1:port.
 [[nodiscard]] ::testing::AssertionResult WaitListening(int port,
                                                        std::chrono::milliseconds deadline);
