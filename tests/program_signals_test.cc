@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "program_agent.h"
@@ -93,11 +95,19 @@ TEST(StopSignalTest, AMinuteClosedJustBeforeTheSignalGoesOutInTheLastUpload) {
   ASSERT_TRUE(a.Start({}, {"__HV_TEST_MINUTE_SECONDS=10"}));
   const uint32_t sent_at = NowSecond();
   ASSERT_TRUE(a.SendText("last.count 7 c\n"));
+  // The first flush after the observation's minute has ended; an agent that started just
+  // before a minute's end may not flush at that end, so any later flush counts too.
   const uint32_t closes_at = (sent_at / 10 + 1) * 10;
-  const std::string flush_line = "flushing observations at timestamp " + std::to_string(closes_at);
-  ASSERT_TRUE(
-      test_support::WaitFor([&] { return a.Stderr().find(flush_line) != std::string::npos; },
-                            std::chrono::seconds(20), "the minute of the observation closes"))
+  const auto closed = [&] {
+    static constexpr std::string_view kFlush = "flushing observations at timestamp ";
+    const std::string err = a.Stderr();
+    for (size_t at = err.find(kFlush); at != std::string::npos; at = err.find(kFlush, at + 1)) {
+      if (std::strtoul(err.c_str() + at + kFlush.size(), nullptr, 10) >= closes_at) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(test_support::WaitFor(closed, std::chrono::seconds(30),
+                                    "the minute of the observation closes"))
       << a.Stderr();
   ASSERT_TRUE(a.agent->Signal(SIGTERM));
   std::optional<ExitStatus> st = a.agent->Wait(std::chrono::seconds(20));
