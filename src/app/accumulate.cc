@@ -1,8 +1,10 @@
 #include "app/accumulate.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "accum/aggregator.h"
@@ -18,6 +20,15 @@ namespace {
 // Batches handled in a row before the loop looks at the ticker again.
 constexpr int kBatchesPerWake = 64;
 
+// Under steady traffic the loop naps this long after a busy wake-up instead of waiting on the
+// queue at once. The receivers then fill batches without waking it for each one: on a host where
+// they share a CPU with this task, a wake-up per batch costs two context switches, more than the
+// decoding itself. A nap delays an observation by at most this long, well inside its second.
+constexpr auto kBusyNap = std::chrono::milliseconds(2);
+// A wake-up that took at least this many batches, or observations, counts as busy.
+constexpr int kBusyBatches = 2;
+constexpr size_t kBusyObservations = 256;
+
 class AccumulateLoop {
  public:
   AccumulateLoop(ingest::BatchQueue& incoming, OutboundChan& outbound, agent::checkin::State& state,
@@ -28,6 +39,7 @@ class AccumulateLoop {
     aggregator_ = RestoreState(options_.save_file, *options_.clock, &flush_logger_);
     aggregator_->Interval = telemetry::Ts(options_.interval);
     bool done = false;
+    bool busy = false;
     while (!done) {
       runtime::Select(runtime::RecvCase(ticks,
                                         [&](std::optional<runtime::polytick::TickTime> t) {
@@ -47,30 +59,39 @@ class AccumulateLoop {
                           done = true;
                           return;
                         }
-                        AddBatch(std::move(*b));
+                        size_t observations = AddBatch(std::move(*b));
                         // Batches that are already waiting are taken without a new wait.
-                        for (int i = 1; i < kBatchesPerWake; ++i) {
+                        int taken = 1;
+                        for (; taken < kBatchesPerWake; ++taken) {
                           std::optional<ingest::Batch> more = incoming_.chan().TryRecv();
                           if (!more) break;
-                          AddBatch(std::move(*more));
+                          observations += AddBatch(std::move(*more));
                         }
+                        busy = taken >= kBusyBatches || observations >= kBusyObservations;
                       }));
+      if (busy) {
+        busy = false;
+        std::this_thread::sleep_for(kBusyNap);
+      }
     }
     SaveState(*aggregator_, options_.save_file);
   }
 
  private:
-  void AddBatch(ingest::Batch&& batch) {
+  // Returns the number of observations the batch held.
+  size_t AddBatch(ingest::Batch&& batch) {
     // The step of a new second runs before anything received in that second is added.
     const telemetry::Ts now = telemetry::Ts::FromTime(options_.clock->Now());
     if (now != last_second_) {
       last_second_ = now;
       Step(now);
     }
-    metrics_seen_ += static_cast<int64_t>(batch.size());
+    const size_t size = batch.size();
+    metrics_seen_ += static_cast<int64_t>(size);
     aggregator_->Add(batch, options_.host);
     incoming_.Recycle(std::move(batch));
     if (options_.batch_done) options_.batch_done();
+    return size;
   }
 
   void Step(telemetry::Ts now) {

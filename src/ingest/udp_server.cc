@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "base/errno_text.h"
@@ -107,11 +109,20 @@ class Datagrams {
 
   // Waits for at least one datagram and takes every further one already waiting. Returns the
   // number received, or -1 with errno set.
+  //
+  // After a call that found the socket all but empty while traffic flows, the next one first
+  // naps briefly, so that it takes a batch rather than a datagram or two: under a steady stream
+  // this wakes the loop (and its consumer) hundreds of times a second instead of once per
+  // datagram. The kernel's receive buffer holds what arrives meanwhile.
   int Receive(int fd) {
+    if (nap_) std::this_thread::sleep_for(kNap);
     for (;;) {
       const int n = ::recvmmsg(fd, msgs_.data(), static_cast<unsigned>(msgs_.size()),
                                MSG_WAITFORONE, nullptr);
-      if (n >= 0 || errno != EINTR) return n;
+      if (n >= 0 || errno != EINTR) {
+        nap_ = n > 0 && static_cast<size_t>(n) < msgs_.size() / 4 && Steady(n);
+        return n;
+      }
     }
   }
 
@@ -124,7 +135,24 @@ class Datagrams {
   bool Truncated(size_t i) const { return (msgs_[i].msg_hdr.msg_flags & MSG_TRUNC) != 0; }
 
  private:
+  static constexpr auto kNap = std::chrono::microseconds(1000);
+
+  // Whether datagrams arrive steadily: the receive calls of the last millisecond brought more
+  // than one datagram between them. A lone datagram now and then is taken without delay.
+  bool Steady(int n) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - window_start_ > std::chrono::milliseconds(1)) {
+      window_start_ = now;
+      window_count_ = 0;
+    }
+    window_count_ += static_cast<size_t>(n);
+    return window_count_ > 1;
+  }
+
   size_t size_;
+  bool nap_ = false;
+  std::chrono::steady_clock::time_point window_start_;
+  size_t window_count_ = 0;
   std::vector<uint8_t> storage_;
   std::vector<iovec> iov_;
   std::vector<mmsghdr> msgs_;

@@ -38,9 +38,14 @@ class Waiter {
   Waiter(const Waiter&) = delete;
   Waiter& operator=(const Waiter&) = delete;
 
+  // Called under the lock of the object the waiter is registered on, which the waiter must take
+  // to unregister: the waiter outlives the call. The notification goes out after the waiter's
+  // own lock is released, so a woken thread that runs at once does not block on that lock.
   void Wake() {
-    std::lock_guard<std::mutex> l(mu_);
-    woken_ = true;
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      woken_ = true;
+    }
     cv_.notify_one();
   }
 
