@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""End-to-end ingest benchmark: hv-aggregator against a raw receive ceiling, in one run.
+
+The agent runs on CPU 0 (it pins itself to the CPU it starts on) and hv-loadgen on CPU 1. For
+every rate, a raw receiver (a program that only counts what arrives, started on CPU 0 with the
+same load) is run first, then the same load goes to the agent. Printed per rate: lines/s and
+loss of both, the agent's whole-process CPU seconds per million lines, and the ratio of the
+lines/s the agent took to those the raw receiver took.
+
+    bench/ingest_e2e.py --agent build/release/src/app/hv-aggregator \\
+        --loadgen build/release/tools/hv-loadgen --rawsink path/to/rawsink.c \\
+        --per 16 --rates 4000000,6000000,8000000,0
+
+--rawsink takes the receiver's C source (built here with gcc -O2) or a built binary; it must
+print "ready" on stderr once bound and end with a key=value line holding lines_recv and
+kernel_drops. A rate of 0 is flat out. Agent loss comes from the socket's drop counter in
+/proc/net/udp, agent CPU from /proc/<pid>/stat.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def udp_drops(port):
+    suffix = ":%04X" % port
+    with open("/proc/net/udp") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) > 12 and fields[1].endswith(suffix):
+                return int(fields[12])
+    return 0
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def run_loadgen(args, port, rate):
+    cmd = ["taskset", "-c", "1", args.loadgen, "-mode", "text", "-target", f"127.0.0.1:{port}",
+           "-per", str(args.per), "-names", str(args.names), "-count", str(args.count),
+           "-rate", str(rate)]
+    out = subprocess.run(cmd, capture_output=True, text=True, timeout=600).stdout
+    m = re.search(r"sent (\d+) observations in (\d+) messages in ([\d.]+)s", out)
+    if not m:
+        sys.exit(f"hv-loadgen printed no summary: {out!r}")
+    return int(m.group(1)), float(m.group(3))
+
+
+def run_raw(args, rawsink, port, rate):
+    p = subprocess.Popen(["taskset", "-c", "0", rawsink, "-p", str(port), "-R", "33554432",
+                          "-n", str(args.count), "-I", "2"], stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, text=True)
+    if "ready" not in p.stderr.readline():
+        sys.exit("the raw receiver did not start")
+    sent, secs = run_loadgen(args, port, rate)
+    out, _ = p.communicate(timeout=60)
+    stats = dict(kv.split("=", 1) for kv in out.split() if "=" in kv)
+    got = int(stats.get("lines_recv", 0))
+    return sent, secs, max(0, sent - got)
+
+
+def start_agent(args, work, port):
+    conf = os.path.join(work, "none.conf")
+    with open(conf, "w") as f:
+        f.write("{}\n")
+    log = open(os.path.join(work, "agent.log"), "w")
+    cmd = ["taskset", "-c", "0", args.agent, "-config-file", conf,
+           "-aggr-uri", f"127.0.0.1:{port}", "-aggr-bin-uri", f"127.0.0.1:{port + 1}",
+           "-api-uri", "http://127.0.0.1:1/api", "-api-token", "bench", "-host-id", "1",
+           "-lock-dir", work, "-save-file", os.path.join(work, "state.dat"), "-log-type", "stderr"]
+    p = subprocess.Popen(cmd, stdout=log, stderr=log)
+    deadline = time.time() + 30
+    while not listening(port):
+        if time.time() > deadline or p.poll() is not None:
+            sys.exit(f"the agent did not start listening; see {log.name}")
+        time.sleep(0.1)
+    return p
+
+
+def listening(port):
+    suffix = ":%04X" % port
+    with open("/proc/net/udp") as f:
+        return any(len(l.split()) > 1 and l.split()[1].endswith(suffix) for l in f)
+
+
+def run_agent(args, pid, port, rate):
+    d0, c0 = udp_drops(port), cpu_seconds(pid)
+    sent, secs = run_loadgen(args, port, rate)
+    time.sleep(1.5)  # the queue drains; the socket's counter settles
+    d1, c1 = udp_drops(port), cpu_seconds(pid)
+    return sent, secs, (d1 - d0) * args.per, c1 - c0
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--agent", required=True)
+    ap.add_argument("--loadgen", required=True)
+    ap.add_argument("--rawsink", required=True)
+    ap.add_argument("--per", type=int, default=16, help="lines per datagram")
+    ap.add_argument("--names", type=int, default=10000)
+    ap.add_argument("--count", type=int, default=30000000, help="lines per run")
+    ap.add_argument("--rates", default="4000000,6000000,8000000,0")
+    ap.add_argument("--port", type=int, default=9460)
+    args = ap.parse_args()
+
+    work = tempfile.mkdtemp(prefix="hv-e2e-")
+    rawsink = args.rawsink
+    if rawsink.endswith(".c"):
+        rawsink = os.path.join(work, "rawsink")
+        subprocess.run(["gcc", "-O2", "-Wall", "-o", rawsink, args.rawsink], check=True)
+    agent_port, raw_port = args.port, args.port + 10
+    agent = start_agent(args, work, agent_port)
+    try:
+        # One unreported run first: the agent's first observations create its series and grow
+        # its buffers, which is not the steady state measured.
+        run_agent(args, agent.pid, agent_port, 0)
+        print(f"{args.per} lines per datagram, {args.names} names, {args.count} lines per run")
+        print("| offered | raw: taken lines/s | raw loss | agent: taken lines/s | agent loss "
+              "| agent CPU-s/M | agent / raw |")
+        print("|---|---|---|---|---|---|---|")
+        for rate in [int(r) for r in args.rates.split(",")]:
+            rs, rsec, rlost = run_raw(args, rawsink, raw_port, rate)
+            s, sec, lost, cpu = run_agent(args, agent.pid, agent_port, rate)
+            offered = "flat out" if rate == 0 else f"{rate / 1e6:.1f} M/s"
+            raw_taken = (rs - rlost) / rsec
+            taken = (s - lost) / sec
+            print(f"| {offered} | {raw_taken / 1e6:.2f} M | {100 * rlost / rs:.3f}% "
+                  f"| {taken / 1e6:.2f} M | {100 * lost / s:.3f}% | {cpu / (s / 1e6):.3f} "
+                  f"| {taken / raw_taken:.2f} |", flush=True)
+    finally:
+        agent.terminate()
+        agent.wait(timeout=30)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
