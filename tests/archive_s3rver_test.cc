@@ -20,35 +20,22 @@
 #include "support/child.h"
 #include "support/peers.h"
 #include "support/pki.h"
-#include "support/ports.h"
 #include "support/temp_dir.h"
 
 namespace hv::archive {
 namespace {
 
-using test_support::ChildOptions;
-using test_support::ChildProcess;
 using test_support::TempDir;
 
 constexpr char kKey[] = "S3RVER";
 constexpr char kSecret[] = "S3RVER-dump-secret";
 constexpr char kBucket[] = "hv-archive";
 
-class S3rver : public test_support::LoopbackPeer {
- public:
-  S3rver(const std::string& dir, const std::string& cert = "", const std::string& key = "") {
-    port_ = test_support::FreeLoopbackPort();
-    std::vector<std::string> argv = {"/usr/bin/node", HV_NPM_MODULES "/s3rver/bin/s3rver.js",
-                                     "--directory",   dir,
-                                     "--address",     "127.0.0.1",
-                                     "--port",        std::to_string(port_),
-                                     "--silent",      "--allow-mismatched-signatures"};
-    if (!cert.empty()) {
-      argv.insert(argv.end(), {"--cert", cert, "--key", key});
-    }
-    child_ = std::make_unique<ChildProcess>(ChildOptions{.argv = argv});
-  }
-};
+// s3rver over HTTP, or over HTTPS with `cert` and `key`.
+test_support::S3rverOptions S3rverAt(const std::string& dir, const std::string& cert = "",
+                                     const std::string& key = "") {
+  return {.modules = HV_NPM_MODULES, .dir = dir, .cert_file = cert, .key_file = key};
+}
 
 std::vector<records::HostMetrics> Batch(uint32_t start) {
   return {{11, {}}, {12, {{"db.queries", start, {{0, 4}, {30, 1.25}}}}}};
@@ -95,7 +82,7 @@ void RoundTrip(const std::string& endpoint) {
 
 TEST(S3rverTest, ArchiveOverHttpWithPagingAndErrorAnswers) {
   TempDir dir("hv-s3rver");
-  S3rver peer(dir.path());
+  test_support::S3rver peer(S3rverAt(dir.path()));
   ASSERT_TRUE(peer.Ready()) << "s3rver did not start (run scripts/install-deps.sh)";
   std::string endpoint = "http://" + peer.Address();
   RoundTrip(endpoint);
@@ -144,7 +131,7 @@ TEST(S3rverTest, ArchiveOverHttps) {
   ASSERT_TRUE(pki.MakeLoopbackServer());
   pki.TrustCa("ca");
   TempDir dir("hv-s3rver");
-  S3rver peer(dir.path(), pki.Path("server.pem"), pki.Path("server.key"));
+  test_support::S3rver peer(S3rverAt(dir.path(), pki.Path("server.pem"), pki.Path("server.key")));
   ASSERT_TRUE(peer.Ready()) << "s3rver did not start (run scripts/install-deps.sh)";
   RoundTrip("https://" + peer.Address());
 }
@@ -154,7 +141,7 @@ TEST(S3rverTest, ArchiveThroughSocks5) {
     FAIL() << "microsocks is not installed (scripts/install-deps.sh)";
   }
   TempDir dir("hv-s3rver");
-  S3rver peer(dir.path());
+  test_support::S3rver peer(S3rverAt(dir.path()));
   ASSERT_TRUE(peer.Ready()) << "s3rver did not start (run scripts/install-deps.sh)";
   std::string log = dir.Path("microsocks.log");
   test_support::Microsocks socks({.user = "hvu", .password = "hvp", .log_file = log});

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/encoding.h"
+#include "base/text.h"
 
 namespace hv::records {
 namespace json = boost::json;
@@ -215,17 +216,6 @@ void WriteRecord(JsonWriter& w, const T& r) {
 // Reading: each member of an object goes to the field of the same key, else to the first
 // field whose key equals it without regard to ASCII case.
 
-bool EqualFoldAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool ToUint(const json::value& v, uint64_t max, uint64_t* out) {
   if (v.is_uint64()) {
     if (v.get_uint64() > max) return false;
@@ -386,7 +376,7 @@ struct MemberReader {
   template <typename T>
   void operator()(std::string_view field, T& member, unsigned rules) const {
     if (*done) return;
-    if (fold ? !EqualFoldAscii(field, key) : field != key) return;
+    if (fold ? !base::EqualFold(field, key) : field != key) return;
     *done = true;
     ReadValue(value, &member, rules);
   }
@@ -425,7 +415,7 @@ bool DecodeWrapped(std::string_view body, std::vector<T>* out) {
   const json::object* obj = v.if_object();
   if (obj == nullptr) return true;
   for (const auto& kv : *obj) {
-    if (EqualFoldAscii(kv.key(), "data")) ReadValue(kv.value(), out, kPlain);
+    if (base::EqualFold(kv.key(), "data")) ReadValue(kv.value(), out, kPlain);
   }
   return true;
 }
