@@ -16,22 +16,41 @@ class FieldScanner {
   explicit FieldScanner(std::string_view line) : line_(line) {}
 
   bool Next(std::string_view* field) {
+    if (!SkipBlanks()) return false;
     const char* p = line_.data();
-    const size_t n = line_.size();
-    while (pos_ < n && (p[pos_] == ' ' || p[pos_] == '\t' || p[pos_] == '\r')) ++pos_;
-    if (pos_ == n) return false;
     const size_t start = pos_;
-    while (pos_ < n && p[pos_] != ' ') ++pos_;
+    while (pos_ < line_.size() && p[pos_] != ' ') ++pos_;
     *field = std::string_view(p + start, pos_ - start);
     return true;
   }
 
+  // Like Next for a field that must be a metric name, checked in the same pass.
+  bool NextName(std::string_view* field, bool* legal) {
+    if (!SkipBlanks()) return false;
+    const size_t start = pos_;
+    pos_ += ScanMetricName(line_.data() + start, line_.size() - start, legal);
+    *field = std::string_view(line_.data() + start, pos_ - start);
+    return true;
+  }
+
+  // The first byte of the next field, or 0 at the end of the line.
+  char Peek() { return SkipBlanks() ? line_[pos_] : '\0'; }
+
  private:
+  // Moves past the blanks before a field; false when none follows.
+  bool SkipBlanks() {
+    const char* p = line_.data();
+    const size_t n = line_.size();
+    while (pos_ < n && (p[pos_] == ' ' || p[pos_] == '\t' || p[pos_] == '\r')) ++pos_;
+    return pos_ < n;
+  }
+
   std::string_view line_;
   size_t pos_ = 0;
 };
 
-enum class Stage { kHost, kName, kValue, kType, kRate, kDone };
+// The fields after the name, in order.
+enum class Stage { kValue, kType, kRate, kDone };
 
 }  // namespace
 
@@ -39,29 +58,27 @@ base::Result<telemetry::ObservationView> DecodeProtoLineView(std::string_view li
   telemetry::ObservationView o;
   o.Type = telemetry::kDerivative;
   bool timer = false;
-  Stage stage = Stage::kHost;
   FieldScanner fields(line);
   std::string_view f;
+  // The name, with or without a host number before it, is scanned and checked in one pass.
+  // A first field that starts like a number is a host number or else an illegal name, since a
+  // name starts with a letter.
+  const char first = fields.Peek();
+  if ((first >= '0' && first <= '9') || first == '.') {
+    fields.Next(&f);
+    uint64_t host;
+    if (!ParseHostNumber(f, &host)) {
+      return base::Error(base::Sprintf("field isn't a legal metric name: %s", f));
+    }
+    o.Host = host;
+  }
+  bool legal = false;
+  if (!fields.NextName(&f, &legal)) return base::Error("not enough fields");
+  if (!legal) return base::Error(base::Sprintf("field isn't a legal metric name: %s", f));
+  o.Name = f;
+  Stage stage = Stage::kValue;
   while (fields.Next(&f)) {
     switch (stage) {
-      case Stage::kHost:
-        if ((f[0] >= '0' && f[0] <= '9') || f[0] == '.') {
-          uint64_t host;
-          if (ParseHostNumber(f, &host)) {
-            o.Host = host;
-            stage = Stage::kName;
-            continue;
-          }
-          o.Host = 0;
-        }
-        [[fallthrough]];
-      case Stage::kName:
-        if (!LegalMetricName(f)) {
-          return base::Error(base::Sprintf("field isn't a legal metric name: %s", f));
-        }
-        o.Name = f;
-        stage = Stage::kValue;
-        break;
       case Stage::kValue:
         if (f.back() == 's') {
           timer = true;
@@ -119,9 +136,7 @@ base::Result<telemetry::ObservationView> DecodeProtoLineView(std::string_view li
         return base::Error(base::Sprintf("too many fields: %s", f));
     }
   }
-  if (stage == Stage::kHost || stage == Stage::kName || stage == Stage::kValue) {
-    return base::Error("not enough fields");
-  }
+  if (stage == Stage::kValue) return base::Error("not enough fields");
   if (timer && o.Type != telemetry::kTimer) return base::Error("timer (t) expected");
   return o;
 }

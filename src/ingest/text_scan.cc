@@ -114,21 +114,27 @@ bool ParseHostNumber(std::string_view s, uint64_t* out) {
   return true;
 }
 
-bool LegalMetricName(std::string_view name) {
-  const size_t n = name.size();
-  if (n == 0 || n > 255) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(name.data());
-  if (!(kNameBytes[p[0]] & 2) || p[n - 1] == '.') return false;
-  unsigned ok = 1;
-  unsigned dots = 0;  // bit 2 set where a dot follows a dot
-  unsigned prev = kNameBytes[p[0]];
-  for (size_t i = 1; i < n; ++i) {
-    const unsigned cls = kNameBytes[p[i]];
+size_t ScanMetricName(const char* p, size_t n, bool* legal) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  const unsigned first = kNameBytes[b[0]];
+  unsigned ok = (first >> 1) & 1;  // a name starts with a letter
+  unsigned dots = 0;               // bit 2 set where a dot follows a dot
+  unsigned prev = first;
+  size_t i = 1;
+  for (; i < n && b[i] != ' '; ++i) {
+    const unsigned cls = kNameBytes[b[i]];
     ok &= cls;
     dots |= prev & cls;
     prev = cls;
   }
-  return ok != 0 && (dots & 4) == 0;
+  *legal = ok != 0 && (dots & 4) == 0 && b[i - 1] != '.' && i <= 255;
+  return i;
+}
+
+bool LegalMetricName(std::string_view name) {
+  if (name.empty()) return false;
+  bool legal = false;
+  return ScanMetricName(name.data(), name.size(), &legal) == name.size() && legal;
 }
 
 }  // namespace hv::ingest

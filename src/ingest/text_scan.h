@@ -21,4 +21,9 @@ bool ParseHostNumber(std::string_view s, uint64_t* out);
 // two adjacent dots, no dot at the end.
 bool LegalMetricName(std::string_view name);
 
+// Scans a name field from p[0] up to the first space or p[n], in the same pass checking it
+// against the rule of LegalMetricName. Returns the field's length; *legal tells whether the
+// field is a legal name. REQUIRES: n >= 1.
+size_t ScanMetricName(const char* p, size_t n, bool* legal);
+
 }  // namespace hv::ingest
