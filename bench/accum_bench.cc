@@ -133,6 +133,35 @@ void BM_SecondStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SecondStep)->Unit(benchmark::kMillisecond)->Iterations(120);
 
+// The same step in the steady state of a running agent: the counters have been through one
+// flush (untimed), so each knows how many points a minute takes; the 59 steps of the next
+// minute are timed.
+void BM_SecondStepSteady(benchmark::State& state) {
+  const size_t n = 1'000'000;
+  const std::vector<std::string> names = Names(n);
+  std::vector<ObservationView> views(n);
+  Aggregator agg;
+  uint32_t t = kStart + 1;
+  const auto add_second = [&] {
+    for (size_t i = 0; i < n; ++i) views[i] = ObservationView(0, names[i], 1 + i % 5, 'c', Ts(t));
+    agg.Add(views, kHost);
+  };
+  add_second();
+  for (++t; t <= kStart + 60; ++t) {
+    benchmark::DoNotOptimize(agg.Snapshot(Ts(t)));
+    add_second();
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(agg.Snapshot(Ts(t)));
+    state.PauseTiming();
+    ++t;
+    add_second();
+    state.ResumeTiming();
+  }
+  state.counters["series"] = static_cast<double>(agg.Len());
+}
+BENCHMARK(BM_SecondStepSteady)->Unit(benchmark::kMillisecond)->Iterations(59);
+
 // Adds `points` gauge points per series at seconds first, first + 1, ...; with `create`, first
 // the value at first - 1 that only creates each series.
 void FillGauges(Aggregator& agg, const std::vector<std::string>& names, uint32_t first, int points,

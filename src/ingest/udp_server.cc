@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -111,16 +112,17 @@ class Datagrams {
   // number received, or -1 with errno set.
   //
   // After a call that found the socket all but empty while traffic flows, the next one first
-  // naps briefly, so that it takes a batch rather than a datagram or two: under a steady stream
-  // this wakes the loop (and its consumer) hundreds of times a second instead of once per
-  // datagram. The kernel's receive buffer holds what arrives meanwhile.
+  // naps, so that it takes a batch rather than a datagram or two: under a steady stream this
+  // wakes the loop (and its consumer) hundreds of times a second instead of once per datagram.
+  // The nap is kept short enough that the socket's receive buffer, at the rate just seen, fills
+  // to a small share meanwhile; with a small buffer and a high rate there is no nap at all.
   int Receive(int fd) {
-    if (nap_) std::this_thread::sleep_for(kNap);
+    if (nap_.count() > 0) std::this_thread::sleep_for(nap_);
     for (;;) {
       const int n = ::recvmmsg(fd, msgs_.data(), static_cast<unsigned>(msgs_.size()),
                                MSG_WAITFORONE, nullptr);
       if (n >= 0 || errno != EINTR) {
-        nap_ = n > 0 && static_cast<size_t>(n) < msgs_.size() / 4 && Steady(n);
+        nap_ = NapAfter(fd, n);
         return n;
       }
     }
@@ -135,24 +137,58 @@ class Datagrams {
   bool Truncated(size_t i) const { return (msgs_[i].msg_hdr.msg_flags & MSG_TRUNC) != 0; }
 
  private:
-  static constexpr auto kNap = std::chrono::microseconds(1000);
+  static constexpr std::chrono::microseconds kMaxNap{1000};
+  static constexpr std::chrono::microseconds kMinNap{100};
+  static constexpr std::chrono::microseconds kWindow{1000};
+  // What the kernel charges to the receive buffer for a datagram beyond its bytes (measured on
+  // loopback: 1 280 bytes for a datagram of 300).
+  static constexpr double kChargePerDatagram = 1024;
+  // The share of the receive buffer that may fill during a nap. Senders send in bursts well
+  // above their average rate, so the share is small: with the default buffer of about 200 KiB
+  // a stream of a few hundred thousand datagrams a second gets no nap.
+  static constexpr double kBufferShare = 1.0 / 16;
 
-  // Whether datagrams arrive steadily: the receive calls of the last millisecond brought more
-  // than one datagram between them. A lone datagram now and then is taken without delay.
-  bool Steady(int n) {
+  // Tracks the arrival rate over windows of about a millisecond and returns the nap before the
+  // next receive call: none unless this call took less than a quarter of the slots, and never
+  // longer than kBufferShare of the buffer takes to fill at the last window's rate.
+  std::chrono::microseconds NapAfter(int fd, int n) {
     const auto now = std::chrono::steady_clock::now();
-    if (now - window_start_ > std::chrono::milliseconds(1)) {
-      window_start_ = now;
-      window_count_ = 0;
+    if (n > 0) {
+      window_datagrams_ += static_cast<size_t>(n);
+      for (int i = 0; i < n; ++i) window_bytes_ += msgs_[static_cast<size_t>(i)].msg_len;
     }
-    window_count_ += static_cast<size_t>(n);
-    return window_count_ > 1;
+    const auto elapsed = now - window_start_;
+    if (elapsed >= kWindow) {
+      const double seconds = std::chrono::duration<double>(elapsed).count();
+      // Bytes charged to the buffer per second at the rate of the window that just ended.
+      charge_rate_ = (static_cast<double>(window_bytes_) +
+                      static_cast<double>(window_datagrams_) * kChargePerDatagram) /
+                     seconds;
+      // Saw one datagram or none: traffic that is not steady is taken without delay.
+      if (window_datagrams_ <= 1) charge_rate_ = 0;
+      window_start_ = now;
+      window_datagrams_ = 0;
+      window_bytes_ = 0;
+      int buffer = 0;
+      socklen_t len = sizeof buffer;
+      if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, &len) == 0) buffer_bytes_ = buffer;
+    }
+    if (n <= 0 || static_cast<size_t>(n) >= msgs_.size() / 4 || charge_rate_ <= 0) {
+      return std::chrono::microseconds(0);
+    }
+    const auto nap = std::chrono::microseconds(
+        static_cast<int64_t>(kBufferShare * static_cast<double>(buffer_bytes_) / charge_rate_ * 1e6));
+    if (nap < kMinNap) return std::chrono::microseconds(0);
+    return std::min(nap, kMaxNap);
   }
 
   size_t size_;
-  bool nap_ = false;
+  std::chrono::microseconds nap_{0};
   std::chrono::steady_clock::time_point window_start_;
-  size_t window_count_ = 0;
+  size_t window_datagrams_ = 0;
+  size_t window_bytes_ = 0;
+  double charge_rate_ = 0;  // bytes per second charged to the receive buffer
+  int buffer_bytes_ = 0;    // the receive buffer's size, as the kernel reports it
   std::vector<uint8_t> storage_;
   std::vector<iovec> iov_;
   std::vector<mmsghdr> msgs_;
