@@ -121,8 +121,13 @@ class Datagrams {
     for (;;) {
       const int n = ::recvmmsg(fd, msgs_.data(), static_cast<unsigned>(msgs_.size()),
                                MSG_WAITFORONE, nullptr);
-      if (n >= 0 || errno != EINTR) {
+      if (n >= 0) {
         nap_ = NapAfter(fd, n);
+        return n;
+      }
+      // A failed call leaves errno for the caller, so nothing else runs after it.
+      if (errno != EINTR) {
+        nap_ = std::chrono::microseconds(0);
         return n;
       }
     }
@@ -148,15 +153,14 @@ class Datagrams {
   // a stream of a few hundred thousand datagrams a second gets no nap.
   static constexpr double kBufferShare = 1.0 / 16;
 
-  // Tracks the arrival rate over windows of about a millisecond and returns the nap before the
-  // next receive call: none unless this call took less than a quarter of the slots, and never
-  // longer than kBufferShare of the buffer takes to fill at the last window's rate.
+  // Counts the `n` datagrams (n >= 0) of the call that just returned, tracks the arrival rate
+  // over windows of about a millisecond and returns the nap before the next receive call: none
+  // unless this call took less than a quarter of the slots, and never longer than kBufferShare
+  // of the buffer takes to fill at the last window's rate.
   std::chrono::microseconds NapAfter(int fd, int n) {
     const auto now = std::chrono::steady_clock::now();
-    if (n > 0) {
-      window_datagrams_ += static_cast<size_t>(n);
-      for (int i = 0; i < n; ++i) window_bytes_ += msgs_[static_cast<size_t>(i)].msg_len;
-    }
+    window_datagrams_ += static_cast<size_t>(n);
+    for (int i = 0; i < n; ++i) window_bytes_ += msgs_[static_cast<size_t>(i)].msg_len;
     const auto elapsed = now - window_start_;
     if (elapsed >= kWindow) {
       const double seconds = std::chrono::duration<double>(elapsed).count();
@@ -173,11 +177,11 @@ class Datagrams {
       socklen_t len = sizeof buffer;
       if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, &len) == 0) buffer_bytes_ = buffer;
     }
-    if (n <= 0 || static_cast<size_t>(n) >= msgs_.size() / 4 || charge_rate_ <= 0) {
+    if (n == 0 || static_cast<size_t>(n) >= msgs_.size() / 4 || charge_rate_ <= 0) {
       return std::chrono::microseconds(0);
     }
-    const auto nap = std::chrono::microseconds(
-        static_cast<int64_t>(kBufferShare * static_cast<double>(buffer_bytes_) / charge_rate_ * 1e6));
+    const auto nap = std::chrono::microseconds(static_cast<int64_t>(
+        kBufferShare * static_cast<double>(buffer_bytes_) / charge_rate_ * 1e6));
     if (nap < kMinNap) return std::chrono::microseconds(0);
     return std::min(nap, kMaxNap);
   }
