@@ -141,9 +141,28 @@ CurrentOptions Config::CurrentConfig() {
   Init();
   CurrentOptions result;
   flags_->VisitAll([&](const Flag& f) {
-    result[f.name] = CurrentOption{f.value->String(), IsSensitive(f.name)};
+    std::string value = f.value->String();
+    bool sensitive = IsSensitive(f.name);
+    if (!sensitive) {
+      if (auto r = redactors_.find(f.name); r != redactors_.end()) {
+        std::string shown = r->second(value);
+        sensitive = shown != value;
+        value = std::move(shown);
+      }
+    }
+    result[f.name] = CurrentOption{std::move(value), sensitive};
   });
   return result;
+}
+
+void Config::Redact(std::string_view option, std::function<std::string(std::string_view)> redact) {
+  redactors_.insert_or_assign(std::string(option), std::move(redact));
+}
+
+std::string Config::Shown(std::string_view option, const std::string& value) const {
+  if (IsSensitive(option)) return value.empty() ? value : std::string(kSensitiveMask);
+  if (auto r = redactors_.find(option); r != redactors_.end()) return r->second(value);
+  return value;
 }
 
 void Config::Add(const VarPtr& var, std::string_view option, std::string_view usage) {
@@ -169,8 +188,7 @@ void Config::Usage(bool show_hidden) {
   flags_->VisitAll([&](const Flag& f) {
     if (!show_hidden && hidden.contains(f.name)) return;
     // A default that is itself a secret is masked too.
-    const std::string_view def =
-        IsSensitive(f.name) && !f.def_value.empty() ? kSensitiveMask : f.def_value;
+    const std::string def = Shown(f.name, f.def_value);
     std::string head = base::Sprintf("  -%s=%q", f.name, def);
     if (head.size() <= 30) {
       head = base::Sprintf("%-30s", head);
@@ -187,8 +205,9 @@ void Config::Usage(bool show_hidden) {
       "--------------------------------------------\n";
   flags_->VisitAll([&](const Flag& f) {
     if (!show_hidden && hidden.contains(f.name)) return;
+    // The current value of a sensitive option is masked even when empty.
     const std::string current =
-        IsSensitive(f.name) ? std::string(kSensitiveMask) : f.value->String();
+        IsSensitive(f.name) ? std::string(kSensitiveMask) : Shown(f.name, f.value->String());
     text += base::Sprintf("  -%-27s %q\n", f.name, current);
   });
   *process_.out << text;

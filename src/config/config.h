@@ -197,6 +197,10 @@ class Config {
   void Sensitive(const Names&... names) {
     (sensitive_.emplace(std::string_view(names)), ...);
   }
+  // Shows the option's values (default and current, in Usage and CurrentConfig) through
+  // `redact`, for a value that holds a secret in one part only (a password inside a URL): the
+  // rest stays readable. CurrentConfig marks a value that `redact` changed as sensitive.
+  void Redact(std::string_view option, std::function<std::string(std::string_view)> redact);
 
   // Defines an option bound to `var`, whose current value is the default. A null variable is a
   // programming error that raises base::TaskFault("variable type not supported for option
@@ -292,11 +296,14 @@ class Config {
   // `named`: the file list was given explicitly, so a file that cannot be read is an error.
   base::Error ReadFileAs(const std::string& path, bool named);
   bool IsSensitive(std::string_view option) const { return sensitive_.contains(option); }
+  // `value` of `option` as it may be shown: masked when sensitive, else through its redactor.
+  std::string Shown(std::string_view option, const std::string& value) const;
 
   Process process_;
   std::unique_ptr<FlagSet> flags_;
   std::vector<std::string> hidden_;  // names may repeat
   std::set<std::string, std::less<>> sensitive_;
+  std::map<std::string, std::function<std::string(std::string_view)>, std::less<>> redactors_;
   bool want_help_ = false;
   bool want_version_ = false;
 };

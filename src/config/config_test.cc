@@ -445,6 +445,34 @@ TEST_F(ConfigTest, CurrentConfigListsEveryOptionWithItsMark) {
   EXPECT_EQ(current.at("config-file").value, dir_.Path("a.conf") + "," + dir_.Path("b.conf"));
 }
 
+TEST(ConfigRedactTest, UsageAndCurrentConfigShowTheRedactedValue) {
+  std::ostringstream out;
+  Process p;
+  p.args = [] { return std::vector<std::string>{"-proxy=http://u:pw@h:1"}; };
+  p.environment = [] { return std::vector<std::string>(); };
+  p.out = &out;
+  p.exit = [](int) {};
+  Config config(p);
+  config.name = "prog";
+  std::string proxy = "http://d:dpw@default:2";
+  std::string plain;
+  config.Add(&proxy, "proxy", "a proxy");
+  config.Add(&plain, "plain", "no redactor");
+  config.Redact("proxy", [](std::string_view v) {
+    const size_t at = v.rfind('@');
+    return at == std::string_view::npos ? std::string(v) : "x" + std::string(v.substr(at));
+  });
+  ASSERT_FALSE(config.Parse());
+  EXPECT_EQ(config.CurrentConfig().at("proxy"), (CurrentOption{"x@h:1", true}));
+  EXPECT_EQ(config.CurrentConfig().at("plain"), (CurrentOption{"", false}));
+  config.Usage(true);
+  EXPECT_THAT(out.str(), HasSubstr("-proxy=\"x@default:2\""));
+  EXPECT_THAT(out.str(), HasSubstr("\"x@h:1\""));
+  EXPECT_THAT(out.str(), Not(HasSubstr("pw")));
+  proxy = "http://plain:3";  // nothing to hide: shown whole, not marked sensitive
+  EXPECT_EQ(config.CurrentConfig().at("proxy"), (CurrentOption{"http://plain:3", false}));
+}
+
 TEST(ConfigNormalizeTest, Table) {
   Config c(Process{});
   c.env_prefix = "HV";

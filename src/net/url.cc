@@ -172,6 +172,19 @@ base::Error ParseInto(std::string_view raw, Url& u) {
 
 }  // namespace
 
+std::string RedactUserinfo(std::string_view raw) {
+  const size_t scheme_end = raw.find("://");
+  const size_t start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+  // The last "@" ends the user information even when a password holds "/", "?" or "#": more
+  // is masked for a path holding "@", never less.
+  const size_t at = raw.rfind('@');
+  if (at == std::string_view::npos || at < start) return std::string(raw);
+  std::string out(raw.substr(0, start));
+  out += "********";
+  out += raw.substr(at);
+  return out;
+}
+
 base::Result<Url> ParseUrl(std::string_view raw) {
   Url u;
   std::string_view without_fragment = raw.substr(0, raw.find('#'));

@@ -34,6 +34,11 @@ struct Url {
   std::string Redacted() const;
 };
 
+// `raw` with its whole user information (user name and password, up to the last "@")
+// replaced by "********" and the rest kept as written; `raw` itself when it has
+// none. Works on text that does not parse as well, so a malformed value never shows a secret.
+std::string RedactUserinfo(std::string_view raw);
+
 // Parses an absolute URL or a relative reference. Errors read
 // `parse "<url with password hidden>": <reason>`.
 base::Result<Url> ParseUrl(std::string_view raw);

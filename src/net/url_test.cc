@@ -62,6 +62,21 @@ TEST(UrlTest, ErrorsNameTheInputWithoutItsPassword) {
   }
 }
 
+TEST(UrlTest, RedactUserinfoHidesUserAndPasswordAndKeepsTheRest) {
+  struct Case {
+    std::string raw, want;
+  } cases[] = {
+      {"http://u:secret@proxy:3128", "http://********@proxy:3128"},
+      {"socks5://user@[::1]:1080/", "socks5://********@[::1]:1080/"},
+      {"http://u:pa/ss@h:x", "http://********@h:x"},  // malformed: still hidden
+      {"u:p@h:1", "********@h:1"},                    // no scheme
+      {"http://proxy:3128", "http://proxy:3128"},
+      {"auto", "auto"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RedactUserinfo(c.raw), c.want) << c.raw;
+}
+
 TEST(UrlTest, SplitHostPort) {
   struct Case {
     std::string in, host, port, error;
