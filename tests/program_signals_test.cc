@@ -60,10 +60,10 @@ TEST(StopSignalTest, OrderlyShutdownSavesTheStateAndTheNextStartRestoresIt) {
 
     // The next start consumes the state file.
     ASSERT_TRUE(a.Start());
-    EXPECT_TRUE(test_support::WaitFor([&] { return !Exists(state); },
-                                      test_support::kDefaultDeadline,
-                                      "the state file is consumed"));
-    EXPECT_THAT(a.Stderr(), HasSubstr("loaded state"));
+    // (It is removed before it is decoded, so the line comes after.)
+    EXPECT_TRUE(test_support::WaitFor(
+        [&] { return !Exists(state) && a.Stderr().find("loaded state") != std::string::npos; },
+        test_support::kDefaultDeadline, "the state file is consumed and loaded"));
     ASSERT_TRUE(a.agent->Signal(SIGTERM));
     st = a.agent->Wait(std::chrono::seconds(20));
     ASSERT_TRUE(st.has_value());

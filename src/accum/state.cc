@@ -208,8 +208,10 @@ Error Aggregator::LoadContent(GzipMemberReader& members, Content& window, uint64
       })) {
     return err;
   }
-  // The count is a claim: room only for as many records as the file could hold.
-  entries_.reserve(std::min(count, most));
+  // The count is a claim: room only for as many records as the content decompressed so far
+  // holds (and the file could hold); the table grows, copying nothing, as records are read.
+  const uint64_t here = (window.size() - pos) / kMinRecordBytes;
+  entries_.reserve(std::min({count, most, here}));
 
   SeriesReader series;
   for (uint64_t i = 0; i < count; ++i) {

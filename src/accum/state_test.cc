@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -314,6 +316,33 @@ TEST_F(StateTest, DecompressedSizeIsBounded) {
   const base::Error err = Load(agg, bomb);
   ASSERT_TRUE(err);
   EXPECT_THAT(err.message(), ::testing::HasSubstr("larger than allowed"));
+}
+
+// A header claiming 2^40 series in a first member, followed by a megabyte of other bytes in a
+// second: the room made for the series follows the content decoded so far, not the claim or
+// the file's size (a claim sized by the file would ask for gigabytes here).
+TEST_F(StateTest, RoomForSeriesFollowsTheBytesDecoded) {
+  std::string header("hv-state\x01", 9);
+  for (uint64_t v : {uint64_t{0}, uint64_t{0}, uint64_t{1} << 40}) {
+    while (v >= 0x80) {
+      header += static_cast<char>(v | 0x80);
+      v >>= 7;
+    }
+    header += static_cast<char>(v);
+  }
+  std::mt19937 rng(3);
+  std::string noise(size_t{1} << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  const std::string file = Gzip(header) + Gzip(noise);
+  const size_t before = mallinfo2().uordblks;
+  size_t peak = 0;
+  {
+    Aggregator agg(clock_);
+    ASSERT_TRUE(Load(agg, file));
+    peak = mallinfo2().uordblks;
+  }
+  // The file itself and the decompressed member are held while loading: a few megabytes.
+  EXPECT_LT(peak - std::min(peak, before), size_t{32} << 20);
 }
 
 // Writes a state by hand: each table as (key name, encoded value) pairs.

@@ -339,6 +339,79 @@ TEST_F(AccumulateTest, DamagedOrMissingStateFilesStartEmptyAndAreRemoved) {
   EXPECT_TRUE(fs::exists(valid));  // the link's target was neither read nor removed
 }
 
+// A state file the agent's user does not own, or that others may write, was not written by
+// this agent: it is neither loaded nor removed, and the agent starts empty.
+TEST_F(AccumulateTest, StateFilesOfOthersAreLeftAloneAndNotLoaded) {
+  Start();
+  Feed(100, 0, {{0, "reading", 100, 'd', Ts(100)}});
+  Stop();
+  const std::string valid = (dir_ / "valid.dat").string();
+  fs::rename(options_.save_file, valid);
+
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> make;
+    std::string line;
+  };
+  std::vector<Case> cases = {
+      {"group-writable", [](const std::string& p) { ::chmod(p.c_str(), 0620); },
+       " is writable by group or others; left in place\n"},
+      {"world-writable", [](const std::string& p) { ::chmod(p.c_str(), 0602); },
+       " is writable by group or others; left in place\n"},
+  };
+  if (::geteuid() == 0) {  // only root can give a file away
+    cases.push_back({"another user's",
+                     [](const std::string& p) { ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0); },
+                     " is owned by uid 65534, not by this agent's user; left in place\n"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::copy_file(valid, options_.save_file, fs::copy_options::overwrite_existing);
+    ::chmod(options_.save_file.c_str(), 0600);
+    c.make(options_.save_file);
+    sink_->Clear();
+    Restart();
+    Feed(103, 0, {{0, "reading", 160, 'd', Ts(103)}});
+    EXPECT_TRUE(HasLine(sink_, "] error reading state file: " + options_.save_file + c.line))
+        << ::testing::PrintToString(sink_->Texts());
+    EXPECT_FALSE(HasLine(sink_, "loaded state"));
+    EXPECT_TRUE(fs::exists(options_.save_file));
+    Tick(120);
+    std::optional<telemetry::ObservationMatrix> m = NextMatrix();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_TRUE(Points(*m, kHost, "reading").empty());  // not restored
+    incoming_->Close();
+    if (loop_.joinable()) loop_.join();  // saving replaces it with our own file
+    fs::remove(options_.save_file);
+  }
+}
+
+// A save cut off by a crash leaves its temporary file: the next start removes ours, and only
+// ours (our name pattern, our user, a regular file).
+TEST_F(AccumulateTest, TemporariesOfAnInterruptedSaveAreRemovedAtStart) {
+  const std::string ours = options_.save_file + ".tmp-0123456789ab";
+  const std::string other_name = options_.save_file + ".tmp-notours";
+  const std::string other_dir = options_.save_file + ".tmp-abcdefabcdef";
+  std::ofstream(ours) << "half a state";
+  std::ofstream(other_name) << "x";
+  fs::create_directory(other_dir);
+  std::string foreign;
+  if (::geteuid() == 0) {
+    foreign = options_.save_file + ".tmp-ffffffffffff";
+    std::ofstream(foreign) << "x";
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  Start();
+  Feed(100, 0, {{0, "reading", 100, 'd', Ts(100)}});
+  EXPECT_FALSE(fs::exists(ours));
+  EXPECT_TRUE(HasLine(sink_, "] removed " + ours + " left by an interrupted save\n"));
+  EXPECT_TRUE(fs::exists(other_name));
+  EXPECT_TRUE(fs::exists(other_dir));
+  if (!foreign.empty()) {
+    EXPECT_TRUE(fs::exists(foreign));
+  }
+}
+
 TEST_F(AccumulateTest, SaveCreatesAMissingDirectoryOrReportsWhyItCannot) {
   options_.save_file = (dir_ / "state" / "sub" / "aggregator.dat").string();
   Start();

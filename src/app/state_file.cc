@@ -1,12 +1,15 @@
 #include "app/state_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <exception>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "base/errno_text.h"
 #include "base/error.h"
@@ -16,9 +19,60 @@
 
 namespace hv::app {
 
+namespace {
+
+// The largest decompressed state loaded. A real state is a few hundred bytes per series (its
+// name, its counter or derivative reading and at most a minute of points): a million series
+// come to some 400 MB. Twice that leaves room for long names; anything larger is damage or a
+// trap, and a limit of this size keeps it from taking the host's memory.
+constexpr size_t kMaxStateBytes = size_t{800} << 20;
+
+// Removes the temporary files a save cut off by a crash left beside `path`: our own name
+// ("<file>.tmp-" and twelve hexadecimal digits), regular files of this process's user only.
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string dir = base::DirName(path);
+  const std::string base_name = path.substr(path.rfind('/') + 1);
+  const std::string prefix = base_name + ".tmp-";
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  const int dfd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 12) continue;
+    const std::string_view tail = name.substr(prefix.size());
+    if (tail.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
+    struct stat st {};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::unlinkat(dfd, e->d_name, 0) == 0) {
+      log::Println("removed", dir + "/" + std::string(name), "left by an interrupted save");
+    }
+  }
+  ::closedir(d);
+}
+
+// Why the open state file is not ours to load, or empty when it is: it must belong to this
+// process's user (or root) and be writable by nobody else.
+std::string NotOurs(const std::string& path, int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return base::PathError("stat", path, errno).message();
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+    return base::Sprintf("%s is owned by uid %d, not by this agent's user; left in place", path,
+                         st.st_uid);
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return path + " is writable by group or others; left in place";
+  }
+  return "";
+}
+
+}  // namespace
+
 std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime::Clock& clock,
                                                 log::CoreLogger* logger) {
+  RemoveStaleTemporaries(path);
   auto aggregator = std::make_unique<accum::Aggregator>(clock);
+  aggregator->SetMaxStateBytes(kMaxStateBytes);
   bool restored = false;
   // Never through a link, and never blocking on a pipe planted at the path.
   base::Result<int> opened = base::OpenNoFollow(path, O_RDONLY);
@@ -27,9 +81,21 @@ std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime
       log::Debugln("state file", path, "not found");
     } else {
       log::Warnln("error reading state file:", opened.error());
+      // A link or a pipe in its place is removed (the link's target is not touched); a
+      // regular file that cannot be opened is not ours to remove.
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        ::unlink(path.c_str());
+      }
     }
+  } else if (const std::string why = NotOurs(path, opened.value()); !why.empty()) {
+    log::Warnln("error reading state file:", why);
+    ::close(opened.value());
   } else {
     const int fd = opened.value();
+    // Consumed before it is decoded: a load that ends the process (out of memory, a kill) does
+    // not meet the same file at the next start.
+    ::unlink(path.c_str());
     try {
       base::FdReadBuf buf(fd, size_t{1} << 20);
       std::istream in(&buf);
@@ -49,7 +115,6 @@ std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime
       log::Warnln("error closing state file:", base::PathError("close", path, errno));
     }
   }
-  ::unlink(path.c_str());
 
   if (!restored) aggregator = std::make_unique<accum::Aggregator>(clock);
   aggregator->Interval = telemetry::Ts(60);
