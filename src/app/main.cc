@@ -9,6 +9,9 @@
 int main() {
   // A peer that goes away must not end the process; writes to it fail with an error instead.
   signal(SIGPIPE, SIG_IGN);
+  // A hangup (the terminal or session that started the agent closing) must not end it before
+  // its tasks run; from then on a hangup reopens the log file (RunAgent).
+  signal(SIGHUP, SIG_IGN);
   static hv::config::Config config;
   static hv::app::Settings settings;
   const hv::app::Startup startup = hv::app::ConfigInit(config, settings);

@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +36,7 @@
 #include "runtime/polytick.h"
 #include "runtime/robustly.h"
 #include "runtime/signal.h"
+#include "runtime/signals.h"
 #include "runtime/task.h"
 
 namespace hv::app {
@@ -217,19 +219,19 @@ void StartTasks(Pipeline& p) {
   const Settings& s = *p.settings;
   runtime::polytick::Ticker& ticker = *p.one_sec;
 
-  // Row 2: the check-in loop.
+  // The check-in loop.
   StartRobust(p, "SendLoop", [&ticker, host = s.host_id] {
     std::shared_ptr<runtime::polytick::Subscriber> sub = ticker.Subscribe("SendLoop");
     agent::checkin::SendLoop(host, sub->C());
     sub->Unsubscribe();
   });
 
-  // Row 3: the event task.
+  // The event task.
   p.events = std::make_unique<agent::events::EventChan>(agent::events::kEventsQueueCapacity);
   StartRobust(p, "sendEvents",
               [&p, &ticker] { agent::events::RunEventTask(*p.client, *p.events, ticker); });
 
-  // Row 4: the tick source.
+  // The tick source.
   p.send_tick = std::make_unique<SendTickChan>(kSendTickCapacity);
   StartRobust(p, "sendRandomTicks", [&p, &ticker, host = s.host_id] {
     std::shared_ptr<runtime::polytick::Subscriber> sub = ticker.Subscribe("sendRandomTicks");
@@ -238,7 +240,7 @@ void StartTasks(Pipeline& p) {
     sub->Unsubscribe();
   });
 
-  // Row 5: the dispatcher. Its backlog outlives a restart of the task body.
+  // The dispatcher. Its backlog outlives a restart of the task body.
   delivery::DispatcherOptions dopts;
   dopts.backlog = s.backlog;
   dopts.series.max_query_metrics = s.max_query_metrics;
@@ -257,7 +259,7 @@ void StartTasks(Pipeline& p) {
     sub->Unsubscribe();
   });
 
-  // Row 6: the sender.
+  // The sender.
   StartRobust(p, "sender", [&p, host = s.host_id] {
     StateGuard guard(agent::checkin::StartWithTimeout("sender", kSenderTimeout));
     delivery::SenderOptions so;
@@ -267,7 +269,7 @@ void StartTasks(Pipeline& p) {
     p.sender_exited.Close();
   });
 
-  // Rows 7-9: the receive tasks, one per listener.
+  // The receive tasks, one per listener.
   for (Endpoint* ep : p.endpoints) {
     if (!ep->server) continue;
     StartRobust(p, ep->loop, [&p, ep] {
@@ -282,7 +284,7 @@ void StartTasks(Pipeline& p) {
     });
   }
 
-  // Row 10: the accumulate loop.
+  // The accumulate loop.
   StartRobust(p, "accumulate", [&p, &ticker] {
     StateGuard guard(agent::checkin::StartWithTimeout("accumulate", kAccumulateTimeout));
     std::shared_ptr<runtime::polytick::Subscriber> sub = ticker.Subscribe("accumulate");
@@ -345,6 +347,20 @@ bool Shutdown(Pipeline& p, agent::CleanupState& state) {
   return true;
 }
 
+// SIGHUP reopens the log file by its name (after logrotate renamed it) and never ends the
+// agent: the terminal or session that started it may close at any time.
+void ServeHangups() {
+  static auto* const hangups = new runtime::Chan<int>(1);
+  static constexpr int kHangup[] = {SIGHUP};
+  runtime::Notify(*hangups, kHangup);
+  runtime::StartTask("hangup", [] {
+    runtime::ServeSignals(*hangups, [](int) {
+      log::ReopenLog();
+      log::Println("hangup: log file reopened");
+    });
+  }).detach();
+}
+
 }  // namespace
 
 size_t RetriesCapacity(int64_t backlog) { return delivery::RetriesCapacity(backlog); }
@@ -353,6 +369,7 @@ void RunAgent(config::Config& config, const Settings& s, const Startup& startup)
   auto* p = new Pipeline();
   p->settings = &s;
   p->client = startup.api_client;
+  ServeHangups();
 
   // The process lock, unless a supervising agent runs this process.
   if (!agent::IsSupervisorChild()) {

@@ -65,6 +65,7 @@ class LogfileSinkImpl : public Sink {
   void WriteLine(LogLevel, std::string_view line) override {
     static_cast<void>(writer_->Write(line));  // a lost line is not reported
   }
+  void Reopen() override { writer_->Close().Ignore(); }
 
  private:
   std::unique_ptr<logfile::Writer> writer_;
@@ -245,6 +246,13 @@ void LineWriter::Output(LogLevel level, const SourcePos& where, std::string_view
   std::lock_guard<std::mutex> lock(mu_);
   sink_->WriteLine(level, line);
 }
+
+void LineWriter::Reopen() {
+  std::lock_guard<std::mutex> lock(mu_);
+  sink_->Reopen();
+}
+
+void ReopenLog() { CurrentLineWriter().Reopen(); }
 
 LineWriter& CurrentLineWriter() {
   LineWriter* writer = current_writer.load(std::memory_order_acquire);

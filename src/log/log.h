@@ -204,6 +204,9 @@ class Sink {
   // Writes one complete line (ending in a newline) of a message of `level` with a single
   // write. A failure is not reported: the line is lost.
   virtual void WriteLine(LogLevel level, std::string_view line) = 0;
+  // Lets go of the destination, so the next line opens it again by its name (after an outside
+  // rotation). Nothing to do for a destination without a name.
+  virtual void Reopen() {}
 };
 
 // A sink writing to a file descriptor it does not own (standard error: 2).
@@ -235,6 +238,8 @@ class LineWriter : public CoreLogger {
   // Writes `message` as one line: date and time, source position, the message, and a newline
   // when it does not end with one. `level` only chooses the system log priority.
   void Output(LogLevel level, const SourcePos& where, std::string_view message) override;
+  // The sink's Reopen, between two lines.
+  void Reopen();
 
  protected:
   bool Enabled(LogLevel) const override { return true; }
@@ -252,6 +257,10 @@ LineWriter& CurrentLineWriter();
 // Makes `writer` the process's line writer. The previous one stays alive (tasks may still hold
 // it) but is no longer used by the module-level operations.
 void UseLineWriter(std::unique_ptr<LineWriter> writer);
+
+// Makes the current line writer open its file again by name before the next line (SIGHUP
+// after an outside rotation).
+void ReopenLog();
 
 // Switches the log to the rotating file `path`. On failure returns the error and changes
 // nothing; on success the new line writer keeps the flags of the old one.

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/errno_text.h"
+#include "base/files.h"
 
 namespace hv::log::logfile {
 
@@ -119,7 +120,7 @@ base::Error Writer::CheckFile(size_t n) {
   if (fd_ >= 0) {
     struct stat named {};
     struct stat open {};
-    if (::stat(file_name_.c_str(), &named) != 0 || ::fstat(fd_, &open) != 0) {
+    if (::lstat(file_name_.c_str(), &named) != 0 || ::fstat(fd_, &open) != 0) {
       CloseFile();  // removed from outside: start a new file
     } else {
       // Renamed away and replaced: follow the name, and count the size of what it leads to.
@@ -131,11 +132,11 @@ base::Error Writer::CheckFile(size_t n) {
     }
   }
   if (fd_ < 0) {
-    // Never through a symlink planted at the log's name.
-    int fd =
-        ::open(file_name_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
-    if (fd < 0) return base::PathError("open", file_name_, errno);
-    fd_ = fd;
+    // Never through a symlink planted at the log's name, only a regular file, and never
+    // waiting on a pipe planted there (every task that logs would wait with it).
+    base::Result<int> fd = base::OpenNoFollow(file_name_, O_WRONLY | O_APPEND | O_CREAT, 0640);
+    if (!fd.ok()) return fd.error();
+    fd_ = fd.value();
   }
   return base::Error();
 }

@@ -1,6 +1,7 @@
 #include "log/logfile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -244,6 +245,26 @@ TEST_F(LogfileTest, NeverWritesThroughAPlantedSymlink) {
   auto n = w->Write("stolen\n");
   EXPECT_FALSE(n.ok());
   EXPECT_EQ(Read("target"), "precious");
+}
+
+// Anything but a regular file at the log's name is refused at once: a pipe (with or without a
+// reader) would otherwise block every task that logs, a device would receive the log.
+TEST_F(LogfileTest, APipeOrDeviceAtTheNameIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  auto no_reader = Writer::New(path_, {}, hooks_);
+  ASSERT_FALSE(no_reader.ok());
+  EXPECT_EQ(no_reader.error().message(), "open " + path_ + ": no such device or address");
+
+  const int reader = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto with_reader = Writer::New(path_, {}, hooks_);
+  close(reader);
+  ASSERT_FALSE(with_reader.ok());
+  EXPECT_EQ(with_reader.error().message(), "open " + path_ + ": not a regular file");
+
+  ASSERT_EQ(unlink(path_.c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", path_.c_str()), 0);
+  EXPECT_FALSE(Writer::New(path_, {}, hooks_).ok());
 }
 
 TEST_F(LogfileTest, OpenFailureIsReported) {
