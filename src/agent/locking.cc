@@ -2,9 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <string>
+
+#include "base/errno_text.h"
 #include "base/files.h"
+#include "base/text.h"
 #include "log/log.h"
 
 namespace hv::agent {
@@ -24,9 +30,42 @@ base::Error LockFile_NoBlock(int fd) {
   return {};
 }
 
+namespace {
+
+// Why the lock directory may not be used, or empty: it must be a directory itself (its parents
+// may be links, as /var/lock is), belong to this process's user or root, and be writable by
+// no one else. Otherwise another local user could hold our lock first or swap the lock file.
+std::string UnsafeLockDir(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat link {};
+    if (::lstat(dir.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return "it is a symbolic link";
+    return base::PathError("open", dir, err).message();
+  }
+  struct stat st {};
+  const int rc = ::fstat(fd, &st);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0) return base::PathError("stat", dir, err).message();
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+    return base::Sprintf("it is owned by uid %d, not by this agent's user or root", st.st_uid);
+  }
+  if ((st.st_mode & S_IWOTH) != 0) return "it is writable by others";
+  return "";
+}
+
+}  // namespace
+
 base::Error LockProcess(const std::string& dir, const std::string& name) {
-  if (base::Error err = base::MakeDirs(dir, kDirMode)) {
-    log::Fatalf("error creating locking directory (%s): %s", dir, err);
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    if (base::Error err = base::MakeDirs(dir, kDirMode)) {
+      log::Fatalf("error creating locking directory (%s): %s", dir, err);
+    }
+  }
+  if (std::string why = UnsafeLockDir(dir); !why.empty()) {
+    log::Fatalf("unsafe locking directory (%s): %s", dir, why);
   }
   const std::string path = dir + "/" + name;
   // Never through a planted link, never a fifo or device planted at the path.

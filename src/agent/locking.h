@@ -16,7 +16,9 @@ inline constexpr char kLockDir[] = "/var/lock/halvory";
 // Creates dir (with missing parents, mode 0755), opens or creates the empty file name in it
 // (mode 0400, read-only, never through a symlink) and takes an exclusive non-blocking lock on
 // it. No error means the lock is held for the rest of the process. A directory that cannot be
-// created is fatal: "error creating locking directory (<dir>): <error>", exit status 1.
+// created is fatal: "error creating locking directory (<dir>): <error>", exit status 1; so is
+// one that is a symbolic link itself, belongs to another user than this process's or root,
+// or is writable by others: "unsafe locking directory (<dir>): <why>".
 base::Error LockProcess(const std::string& dir, const std::string& name);
 
 // Takes the exclusive lock of the whole open file fd without waiting: "Cannot lock file" when
