@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/text.h"
 #include "net/ip.h"
 
 namespace hv::net {
@@ -180,17 +181,26 @@ base::Result<std::shared_ptr<TlsContext>> TlsContext::FromPem(std::string_view p
 
 base::Result<std::unique_ptr<Conn>> TlsContext::Client(std::unique_ptr<Conn> conn,
                                                        std::string_view host) const {
+  // Without a name the certificate would be checked against nothing.
+  if (host.empty()) return base::Error("tls: no server name to verify");
   SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ctx_));
   if (ssl == nullptr) return base::Error("tls: " + OpenSslText());
   std::string name(host);
   bool is_ip = ParseIp(name).has_value();
-  if (!is_ip) SSL_set_tlsext_host_name(ssl, name.c_str());
+  bool named = true;
+  if (!is_ip) named = SSL_set_tlsext_host_name(ssl, name.c_str()) == 1;
   X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-  if (is_ip) {
-    X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str());
-  } else {
+  if (named && is_ip) {
+    named = X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str()) == 1;
+  } else if (named) {
     X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    SSL_set1_host(ssl, name.c_str());
+    named = SSL_set1_host(ssl, name.c_str()) == 1;
+  }
+  // A name that cannot be set would leave the certificate's name unchecked: no connection.
+  if (!named) {
+    const std::string why = OpenSslText();
+    SSL_free(ssl);
+    return base::Error("tls: cannot verify the server name " + base::Quote(name) + ": " + why);
   }
   auto tls = std::make_unique<TlsConn>(std::move(conn), ssl);
   BIO* bio = BIO_new(TlsConn::Method());
