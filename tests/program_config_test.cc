@@ -16,8 +16,8 @@ using testing::HasSubstr;
 
 TEST(ApiConfigTest, FetchedValuesFillOnlyUnsetOptionsAndTheReportMasksSecrets) {
   AgentUnderTest a(61);
-  // The API offers a log level, a backlog, a text port (set locally, so ignored), an API URL
-  // (consumed before the fetch, so ignored), a secret and an unknown option.
+  // The API offers a log level, a backlog, a text port and an API URL (never taken from the
+  // API), a secret (never taken either) and an unknown option.
   ASSERT_TRUE(a.StartSink({}, R"({"log-level": "6", "backlog": "3", "aggr-uri": "127.0.0.1:1",
                                   "api-uri": "http://127.0.0.1:1/api",
                                   "dump-secret": "fetched-secret", "colour": "blue"})"));
@@ -52,7 +52,8 @@ TEST(ApiConfigTest, FetchedValuesFillOnlyUnsetOptionsAndTheReportMasksSecrets) {
   // Secrets leave the host masked.
   EXPECT_EQ(value("api-token"), "********");
   EXPECT_TRUE(sensitive("api-token"));
-  EXPECT_EQ(value("dump-secret"), "********");
+  // A secret is never taken from the API: none is set, so none is reported.
+  EXPECT_EQ(value("dump-secret"), "");
   EXPECT_TRUE(sensitive("dump-secret"));
   EXPECT_FALSE(sensitive("dump-key"));
   EXPECT_EQ(value("dump-endpoint"), "https://s3.amazonaws.com");

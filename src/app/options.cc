@@ -13,11 +13,13 @@
 #include "agent/supervision.h"
 #include "api/client.h"
 #include "app/build_info.h"
+#include "app/fetched_config.h"
 #include "app/state_file.h"
 #include "base/errno_text.h"
 #include "base/text.h"
 #include "log/log.h"
 #include "net/http.h"
+#include "net/url.h"
 
 namespace hv::app {
 
@@ -139,6 +141,8 @@ void DefineOptions(config::Config& config, Settings& settings) {
   for (const std::string& name : HiddenOptionNames()) config.Hide(name);
   for (const Row& r : OptionTable(settings)) config.Add(r.var, r.name, r.help);
   for (const std::string& name : SensitiveOptionNames()) config.Sensitive(name);
+  // A proxy password is shown and reported with the whole user information masked.
+  config.Redact("proxy-uri", net::RedactUserinfo);
 }
 
 std::string_view BuildLine() { return build_info::kBuildLine; }
@@ -177,11 +181,11 @@ base::Result<int> PinToOneProcessor() {
 
 Startup ConfigInit(config::Config& config, Settings& s) {
   Startup out;
-  // Steps 1-3: the option table, hidden and sensitive lists.
+  // The option table with its hidden and sensitive options.
   DefineOptions(config, s);
-  // Step 4: command line (version), environment, files (help).
+  // The command line (answering -version), the environment, the files (answering -help).
   if (base::Error err = config.Parse()) log::Fatal(err.message());
-  // Steps 5-7: the informational options.
+  // The informational options, in this order of precedence.
   if (s.help_secret) {
     config.Usage(true);
     std::fflush(stdout);
@@ -195,38 +199,43 @@ Startup ConfigInit(config::Config& config, Settings& s) {
     WriteOut(BuildLine());
     std::exit(0);
   }
-  // Steps 8-9.
+  // The agent cannot work without a token and a host.
   if (s.api_token.empty()) log::Fatal("api-token flag required.");
   if (s.host_id == 0) log::Fatal("host-id flag required.");
-  // Step 10: one processor at a time.
+  // The tasks take turns on one processor.
   base::Result<int> cpu = PinToOneProcessor();
   if (cpu.ok()) {
     out.pinned_cpu = *cpu;
   } else {
     log::Warnln("cannot pin to one processor:", cpu.error().message());
   }
-  // Step 11.
+  // The proxy and the root certificates of every outgoing connection.
   if (base::Error err = net::NetSetup(s.proxy_uri, s.override_os_certs)) {
     log::Fatal("bad proxy: " + err.message());
   }
-  // Step 12.
+  // The API client.
   api::SetBaseURI(s.api_uri);
   out.api_client = api::NewClient(s.api_token);
-  // Step 13: values fetched from the API fill only what no local source set.
+  // Values fetched from the API fill only what no local source set, and only for the
+  // options the service may steer, within their ranges; every other value is refused aloud.
   if (s.fetch_config) {
     auto fetched = out.api_client->Agents().GetConfig(s.host_id, config.name);
     if (fetched.error) {
       log::Warnln("failed to get config from the API:", fetched.error.message());
     } else {
-      config.SetMultiple(fetched.value);
+      std::vector<std::string> known;
+      config.VisitAll([&](const config::Flag& f) { known.push_back(f.name); });
+      FetchedConfig filtered = FilterFetchedConfig(fetched.value, known);
+      WarnRefused(filtered.refused);
+      config.SetMultiple(filtered.allowed);
     }
   }
-  // Step 14.
+  // The compression level of metric uploads.
   out.api_client->SetCompressionLevel(static_cast<int>(s.compression_level));
-  // Steps 15-16.
+  // Connection deadlines and the audit of cancelled requests.
   if (s.enable_rw_timeouts) net::SetConnRWTimeout(kRwTimeout);
   net::SetStackDumpOnCancel(s.audit_cancelled_conns);
-  // Steps 17-18.
+  // The log destination, then its level.
   ChooseLogDestination(config, s);
   log::SetLevel(static_cast<log::LogLevel>(
       s.log_level < 0 ? 0 : (s.log_level > log::kSource ? log::kSource : s.log_level)));

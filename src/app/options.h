@@ -84,7 +84,8 @@ std::vector<std::string> HiddenOptionNames();
 std::vector<std::string> SensitiveOptionNames();
 
 // Sets the program's name, version, synopsis, file list and environment prefix on `config`,
-// initialises it and defines every option bound to a member of `settings` (steps 1-3).
+// initialises it and defines every option bound to a member of `settings`, with the hidden
+// and sensitive lists.
 void DefineOptions(config::Config& config, Settings& settings);
 
 // The build line: "# Built <date>T<time> with <toolchain> at <40-hex revision>".
