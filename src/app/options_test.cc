@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/fetched_config.h"
+#include "app/man_page.h"
 #include "config/config.h"
 
 namespace hv::app {
@@ -129,6 +133,86 @@ TEST(JoinPathTest, JoinsWithOneSlash) {
       {"", "a.log", "a.log"},
   };
   for (const auto& [dir, name, want] : cases) EXPECT_EQ(JoinPath(dir, name), want) << dir;
+}
+
+// Only the options safe to steer from the service are taken from the API, each within its
+// range; everything else of the table is refused by name, and names of no option are dropped.
+TEST(FetchedConfigTest, AllowListWithRanges) {
+  std::vector<std::string> known = RegisteredOptionNames();
+  known.push_back("max-series");  // an option of another part of the agent, when it exists
+  const std::map<std::string, std::string> fetched = {
+      {"backlog", "120"},
+      {"log-level", "6"},
+      {"compress-metrics", "false"},
+      {"compression-level", "9"},
+      {"max-query-metrics", "-1"},
+      {"profiling", "cpu/30s"},
+      {"robust-timeout", "10s"},
+      {"max-series", "200000"},
+      {"log-max-size", "0"},
+      {"log-max-backups", "1000"},
+      {"robust-rate", "inf"},
+      {"profiling-typo", "x"},
+      {"compression-level ", "1"},
+      {"save-file", "/etc/shadow"},
+      {"aggr-uri", "0.0.0.0:8032"},
+      {"proxy-uri", "http://a:b@c"},
+      {"dump-endpoint", "https://elsewhere"},
+      {"api-token", "t"},
+      {"lock-dir", "/tmp"},
+      {"compress-metrics-x", "1"},
+      {"audit-cancelled-conns", "maybe"},
+  };
+  const FetchedConfig got = FilterFetchedConfig(fetched, known);
+  EXPECT_EQ(got.allowed, (std::map<std::string, std::string>{{"backlog", "120"},
+                                                             {"compress-metrics", "false"},
+                                                             {"compression-level", "9"},
+                                                             {"log-level", "6"},
+                                                             {"max-query-metrics", "-1"},
+                                                             {"max-series", "200000"},
+                                                             {"profiling", "cpu/30s"},
+                                                             {"robust-timeout", "10s"}}));
+  EXPECT_THAT(got.refused,
+              testing::ElementsAre(RefusedOption{"aggr-uri", "not taken from the API"},
+                                   RefusedOption{"api-token", "not taken from the API"},
+                                   RefusedOption{"audit-cancelled-conns", "not a valid value"},
+                                   RefusedOption{"dump-endpoint", "not taken from the API"},
+                                   RefusedOption{"lock-dir", "not taken from the API"},
+                                   RefusedOption{"log-max-backups", "out of range (1 to 100)"},
+                                   RefusedOption{"log-max-size", "out of range (1 to 1000)"},
+                                   RefusedOption{"proxy-uri", "not taken from the API"},
+                                   RefusedOption{"robust-rate", "out of range (0.01 to 1000)"},
+                                   RefusedOption{"save-file", "not taken from the API"}));
+  // Every row of the allow-list is an option of the table (or the series cap of the accumulator).
+  for (const auto& [name, range] : ApiSteerableOptions()) {
+    EXPECT_TRUE(std::find(known.begin(), known.end(), name) != known.end()) << name;
+  }
+}
+
+// The manual page lists every option -help-secret prints, with the same default and help text.
+TEST(ManPageTest, ListsEveryOptionOfTheTable) {
+  std::ostringstream out;
+  config::Config cfg(QuietProcess(&out));
+  Settings s;
+  DefineOptions(cfg, s);
+  const std::string page = ManPage();
+  EXPECT_EQ(page.rfind(".TH HV-AGGREGATOR 8 ", 0), 0u);
+  auto roff = [](std::string t) {
+    std::string o;
+    for (char c : t) o += c == '-' ? std::string("\\-") : std::string(1, c);
+    return o;
+  };
+  int options = 0;
+  cfg.VisitAll([&](const config::Flag& f) {
+    ++options;
+    EXPECT_THAT(page, testing::HasSubstr(".TP\n\\fB\\-" + roff(f.name) + "\\fR=\\(dq" +
+                                         roff(f.def_value) + "\\(dq\n" + roff(f.usage)))
+        << f.name;
+  });
+  EXPECT_EQ(options, static_cast<int>(RegisteredOptionNames().size()) + 4);
+  for (const auto& [name, range] : ApiSteerableOptions()) {
+    EXPECT_THAT(page, testing::HasSubstr("\\fB" + roff(name) + "\\fR\n" + roff(range)));
+  }
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ endforeach()
 hv_library(NAME program
   SRCS
     ${CMAKE_CURRENT_LIST_DIR}/options.cc
+    ${CMAKE_CURRENT_LIST_DIR}/fetched_config.cc
+    ${CMAKE_CURRENT_LIST_DIR}/man_page.cc
     ${CMAKE_CURRENT_LIST_DIR}/wiring.cc
     ${CMAKE_CURRENT_LIST_DIR}/dump.cc
     ${HV_GEN_DIR}/license_text.cc
@@ -68,6 +70,18 @@ add_dependencies(hv_program hv_build_line)
 add_executable(hv-aggregator ${CMAKE_CURRENT_LIST_DIR}/main.cc)
 target_link_libraries(hv-aggregator PRIVATE hv_program)
 target_link_libraries(hv-aggregator PRIVATE hv_prof_heap_hook)  # heap profile captures
+# The manual page hv-aggregator(8), written from the option table by a small build tool and
+# compressed as Debian installs manual pages.
+add_executable(hv-aggregator-manpage ${CMAKE_CURRENT_LIST_DIR}/man_page_main.cc)
+target_link_libraries(hv-aggregator-manpage PRIVATE hv_program)
+set(HV_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/hv-aggregator.8.gz)
+add_custom_command(
+  OUTPUT ${HV_MAN_PAGE}
+  COMMAND hv-aggregator-manpage > ${CMAKE_CURRENT_BINARY_DIR}/hv-aggregator.8
+  COMMAND gzip -9nf ${CMAKE_CURRENT_BINARY_DIR}/hv-aggregator.8
+  DEPENDS hv-aggregator-manpage
+  COMMENT "Manual page hv-aggregator(8)")
+add_custom_target(hv_man_page ALL DEPENDS ${HV_MAN_PAGE})
 include(${PROJECT_SOURCE_DIR}/packaging/package.cmake)
 
 hv_test(NAME app_options_test SRCS ${CMAKE_CURRENT_LIST_DIR}/options_test.cc DEPS hv_program)
