@@ -11,6 +11,21 @@ install(FILES ${HV_PACKAGING_DIR}/hv-aggregator.conf DESTINATION /etc/halvory
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ COMPONENT agent)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/hv-aggregator
         COMPONENT agent)
+install(FILES ${HV_PACKAGING_DIR}/copyright DESTINATION share/doc/hv-aggregator
+        COMPONENT agent)
+install(FILES ${HV_MAN_PAGE} DESTINATION share/man/man8 COMPONENT agent)
+# Debian keeps a package's changelog compressed, without a time stamp in the gzip header.
+set(HV_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${HV_CHANGELOG_GZ}
+  COMMAND gzip -9nc ${HV_PACKAGING_DIR}/changelog > ${HV_CHANGELOG_GZ}
+  DEPENDS ${HV_PACKAGING_DIR}/changelog
+  COMMENT "Package changelog")
+add_custom_target(hv_changelog ALL DEPENDS ${HV_CHANGELOG_GZ})
+install(FILES ${HV_CHANGELOG_GZ} DESTINATION share/doc/hv-aggregator COMPONENT agent)
+# lintian's verdicts that do not apply, each with its reason in the file.
+install(FILES ${HV_PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME hv-aggregator COMPONENT agent)
 
 # `cpack` installs only what the package holds: it must not build every test first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON CACHE BOOL "install without building all targets")
@@ -21,6 +36,14 @@ set(CPACK_PACKAGE_VERSION 1.7.199)
 set(CPACK_PACKAGE_VENDOR Halvory)
 set(CPACK_PACKAGE_CONTACT "Halvory <support@halvory.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Halvory's metrics collector and API gateway agent")
+# The extended description; the summary above is its first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "hv-aggregator receives metric observations from local programs
+over UDP and a Unix-domain socket, accumulates them into one-second
+series per host and metric, and uploads each minute's series to the
+Halvory monitoring API. It checks in with the health of its tasks,
+keeps a bounded retry backlog and saves its state across restarts.")
+# The shipped program carries no debugging information.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_COMPONENTS_ALL agent)
 set(CPACK_DEB_COMPONENT_INSTALL OFF)

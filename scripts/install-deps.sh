@@ -14,6 +14,7 @@ PACKAGES=(
   python3
   python3-botocore nodejs  # the archive tests: signature oracle, S3 peer (npm below)
   protobuf-compiler golang-github-google-pprof-dev  # the profile tests decode captures with protoc
+  lintian systemd  # the package test: lintian on the .deb, systemd-analyze on the unit
 )
 
 missing=()

@@ -1,7 +1,7 @@
 # Black-box tests of the hv-aggregator program: each starts the real binary on free loopback
 # ports with its own lock and state paths, most of them against the API sink.
 if(TARGET hv-aggregator)
-  foreach(t options lock signals config pipeline package backlog)
+  foreach(t options lock signals config pipeline package backlog hardening)
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/program_${t}_test.cc)
       set(deps hv_test_support hv_telemetry Boost::json)
       if(t STREQUAL "backlog")
@@ -17,6 +17,10 @@ if(TARGET hv-aggregator)
           HV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
           HV_NPM_MODULES="${PROJECT_SOURCE_DIR}/tools/npm/node_modules")
         add_dependencies(program_${t}_test hv-aggregator)
+        if(t STREQUAL "package")
+          # The package holds the manual page and the changelog made at build time.
+          add_dependencies(program_${t}_test hv_man_page hv_changelog)
+        endif()
       endif()
     endif()
   endforeach()

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "program_agent.h"
@@ -15,6 +16,7 @@ namespace hv::program_test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 struct Ran {
   int status = -1;
@@ -78,18 +80,41 @@ TEST(PackageTest, DebHoldsTheProgramUnitAndExampleConfiguration) {
   EXPECT_THAT(test_support::ReadFile(root + "/usr/lib/sysctl.d/60-hv-aggregator.conf"),
               HasSubstr("\nnet.core.rmem_max = 33554432\n"));
 
-  // systemd's own check of the unit, with the unpacked binary in place of the installed one.
-  if (test_support::HaveProgram("/usr/bin/systemd-analyze")) {
-    std::string checked = unit;
-    const std::string from = "ExecStart=/usr/bin/hv-aggregator";
-    checked.replace(checked.find(from), from.size(),
-                    "ExecStart=" + root + "/usr/bin/hv-aggregator");
-    std::filesystem::create_directories(dir.Path("unit"));
-    ASSERT_TRUE(test_support::WriteFile(dir.Path("unit/hv-aggregator.service"), checked));
-    Ran verify =
-        RunShell("systemd-analyze verify '" + dir.Path("unit/hv-aggregator.service") + "'");
-    EXPECT_EQ(verify.status, 0) << verify.output;
+  // The manual page is in the package, compressed, and lists the options.
+  EXPECT_THAT(list.output, HasSubstr("./usr/share/man/man8/hv-aggregator.8.gz\n"));
+  Ran man = RunShell("gzip -dc '" + root + "/usr/share/man/man8/hv-aggregator.8.gz'");
+  EXPECT_THAT(man.output, HasSubstr(".TH HV-AGGREGATOR 8 "));
+  EXPECT_THAT(man.output, HasSubstr("\\fB\\-save\\-file\\fR="));
+
+  // lintian, as Debian judges a package: no error and no warning (overrides carry a reason).
+  if (!test_support::HaveProgram("/usr/bin/lintian")) {
+    ADD_FAILURE() << "lintian is not installed (scripts/install-deps.sh installs it)";
+  } else {
+    Ran lintian = RunShell("lintian --fail-on error,warning '" + deb + "'");
+    EXPECT_EQ(lintian.status, 0) << lintian.output;
+    EXPECT_THAT(lintian.output, Not(testing::ContainsRegex("(^|\n)[EW]: ")));
   }
+
+  // systemd's own check of the unit, with the unpacked binary in place of the installed one,
+  // and its judgement of the unit's sandbox: an overall exposure of 2.0 or less.
+  ASSERT_TRUE(test_support::HaveProgram("/usr/bin/systemd-analyze"))
+      << "systemd-analyze is not installed (package systemd)";
+  std::string checked = unit;
+  const std::string from = "ExecStart=/usr/bin/hv-aggregator";
+  checked.replace(checked.find(from), from.size(), "ExecStart=" + root + "/usr/bin/hv-aggregator");
+  std::filesystem::create_directories(dir.Path("unit"));
+  ASSERT_TRUE(test_support::WriteFile(dir.Path("unit/hv-aggregator.service"), checked));
+  Ran verify = RunShell("systemd-analyze verify '" + dir.Path("unit/hv-aggregator.service") + "'");
+  EXPECT_EQ(verify.status, 0) << verify.output;
+  EXPECT_EQ(verify.output, "") << "systemd-analyze verify has remarks";
+  Ran security = RunShell("systemd-analyze security --offline=true --threshold=20 '" +
+                          dir.Path("unit/hv-aggregator.service") + "'");
+  EXPECT_EQ(security.status, 0) << security.output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(security.output, m,
+                                std::regex("Overall exposure level for [^:]*: ([0-9.]+) ")))
+      << security.output;
+  EXPECT_LE(std::stod(m[1].str()), 2.0) << security.output;
 }
 
 // Every shared library the program loads comes from a Debian package whose licence notice is in
