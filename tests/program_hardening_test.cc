@@ -118,6 +118,29 @@ TEST(ProxyPasswordTest, ReportAndFullUsageShowTheProxyWithoutItsUserInformation)
   EXPECT_THAT(f.out, Not(HasSubstr("user:")));
 }
 
+// The configuration report names the proxy the agent uses, without its user information.
+TEST(ProxyPasswordTest, TheReportCarriesTheProxyWithItsUserInformationMasked) {
+  if (!test_support::HaveProgram(test_support::Microsocks::kProgram)) {
+    GTEST_SKIP() << "microsocks is not installed";
+  }
+  test_support::Microsocks proxy({.user = "agent", .password = "pa55word"});
+  ASSERT_TRUE(proxy.Ready());
+  AgentUnderTest a(75);
+  ASSERT_TRUE(a.StartSink());
+  ASSERT_TRUE(a.Start({"-proxy-uri=socks5://agent:pa55word@" + proxy.Address()}));
+  ASSERT_TRUE(test_support::WaitFor(
+      [&] { return a.sink->RecordText().find("/config/current") != std::string::npos; },
+      test_support::kDefaultDeadline, "the configuration report arrives"));
+  for (const auto& r : a.sink->Records()) {
+    if (r.at("method").as_string() != "PUT") continue;
+    const auto elem = boost::json::parse(r.at("body").as_string()).at("Elems").at("proxy-uri");
+    EXPECT_EQ(elem.at("Value").as_string(), "socks5://********@" + proxy.Address());
+    EXPECT_FALSE(elem.at("Sensitive").as_bool());
+  }
+  EXPECT_THAT(a.sink->RecordText(), Not(HasSubstr("pa55word")));
+  EXPECT_THAT(a.Stderr(), Not(HasSubstr("pa55word")));
+}
+
 // A lock directory that another local user could have prepared stops the start.
 TEST(LockDirectoryTest, AForeignWritableOrLinkedDirectoryIsFatal) {
   struct Case {

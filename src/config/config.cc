@@ -141,14 +141,10 @@ CurrentOptions Config::CurrentConfig() {
   Init();
   CurrentOptions result;
   flags_->VisitAll([&](const Flag& f) {
+    const bool sensitive = IsSensitive(f.name);
     std::string value = f.value->String();
-    bool sensitive = IsSensitive(f.name);
-    if (!sensitive) {
-      if (auto r = redactors_.find(f.name); r != redactors_.end()) {
-        std::string shown = r->second(value);
-        sensitive = shown != value;
-        value = std::move(shown);
-      }
+    if (auto r = redactors_.find(f.name); !sensitive && r != redactors_.end()) {
+      value = r->second(value);
     }
     result[f.name] = CurrentOption{std::move(value), sensitive};
   });

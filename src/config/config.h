@@ -199,7 +199,7 @@ class Config {
   }
   // Shows the option's values (default and current, in Usage and CurrentConfig) through
   // `redact`, for a value that holds a secret in one part only (a password inside a URL): the
-  // rest stays readable. CurrentConfig marks a value that `redact` changed as sensitive.
+  // rest stays readable (and is reported as it is shown, not masked whole).
   void Redact(std::string_view option, std::function<std::string(std::string_view)> redact);
 
   // Defines an option bound to `var`, whose current value is the default. A null variable is a

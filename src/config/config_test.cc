@@ -463,13 +463,13 @@ TEST(ConfigRedactTest, UsageAndCurrentConfigShowTheRedactedValue) {
     return at == std::string_view::npos ? std::string(v) : "x" + std::string(v.substr(at));
   });
   ASSERT_FALSE(config.Parse());
-  EXPECT_EQ(config.CurrentConfig().at("proxy"), (CurrentOption{"x@h:1", true}));
+  EXPECT_EQ(config.CurrentConfig().at("proxy"), (CurrentOption{"x@h:1", false}));
   EXPECT_EQ(config.CurrentConfig().at("plain"), (CurrentOption{"", false}));
   config.Usage(true);
   EXPECT_THAT(out.str(), HasSubstr("-proxy=\"x@default:2\""));
   EXPECT_THAT(out.str(), HasSubstr("\"x@h:1\""));
   EXPECT_THAT(out.str(), Not(HasSubstr("pw")));
-  proxy = "http://plain:3";  // nothing to hide: shown whole, not marked sensitive
+  proxy = "http://plain:3";  // nothing to hide: shown whole
   EXPECT_EQ(config.CurrentConfig().at("proxy"), (CurrentOption{"http://plain:3", false}));
 }
 
