@@ -87,7 +87,13 @@ TEST(PackageTest, DebHoldsTheProgramUnitAndExampleConfiguration) {
   EXPECT_THAT(man.output, HasSubstr("\\fB\\-save\\-file\\fR="));
 
   // lintian, as Debian judges a package: no error and no warning (overrides carry a reason).
-  if (!test_support::HaveProgram("/usr/bin/lintian")) {
+  // A sanitizer build is never shipped, and its runtime is not what lintian should judge.
+  const Ran libs = RunShell(std::string("ldd '") + AgentPath() + "'");
+  const bool sanitized = libs.output.find("/libasan") != std::string::npos ||
+                         libs.output.find("/libtsan") != std::string::npos;
+  if (sanitized) {
+    std::fprintf(stderr, "lintian skipped: a sanitizer build\n");
+  } else if (!test_support::HaveProgram("/usr/bin/lintian")) {
     ADD_FAILURE() << "lintian is not installed (scripts/install-deps.sh installs it)";
   } else {
     Ran lintian = RunShell("lintian --fail-on error,warning '" + deb + "'");
