@@ -25,6 +25,9 @@ Settings::Settings() : api_uri(api::kDefaultBaseURI), save_file(kDefaultSaveFile
 
 namespace {
 
+// Options whose values fetched from the API are ignored.
+constexpr const char* kListenOptionsNotFromApi[] = {"status-uri"};
+
 // One row of the option table.
 struct Row {
   const char* name;
@@ -45,6 +48,8 @@ std::vector<Row> OptionTable(Settings& s) {
        "The binary protocol URI of the Halvory hv-aggregator agent"},
       {"aggr-unix-bin-uri", &s.aggr_unix_bin_uri,
        "The Unix Domain Socket binary protocol URI of the Halvory hv-aggregator agent"},
+      {"status-uri", &s.status_uri,
+       "Address of the local status endpoint (Prometheus metrics and health); empty to disable"},
       {"host-id", &s.host_id, "Perform work related to this host ID"},
       {"proxy-uri", &s.proxy_uri, "The URI for a http, https or socks5 proxy"},
       {"api-uri", &s.api_uri, "The URI of the Halvory API"},
@@ -218,6 +223,8 @@ Startup ConfigInit(config::Config& config, Settings& s) {
     if (fetched.error) {
       log::Warnln("failed to get config from the API:", fetched.error.message());
     } else {
+      // The API never chooses where this host listens: it must not open ports.
+      for (const char* listen : kListenOptionsNotFromApi) fetched.value.erase(listen);
       config.SetMultiple(fetched.value);
     }
   }

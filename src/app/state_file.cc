@@ -1,9 +1,11 @@
 #include "app/state_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <exception>
 #include <istream>
 #include <ostream>
@@ -12,13 +14,36 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "stats/stats.h"
 #include "telemetry/ts.h"
 
 namespace hv::app {
 
+namespace {
+
+// The duration and the size of the last load or save of the state file.
+void CountStateFile(const char* op, std::chrono::steady_clock::time_point started, double bytes) {
+  stats::Registry& r = stats::Default();
+  r.GetGauge(base::Sprintf("hv_aggregator_state_%s_duration_seconds", op),
+             base::Sprintf("Duration of the last state file %s.", op))
+      .Set(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  r.GetGauge(base::Sprintf("hv_aggregator_state_%s_bytes", op),
+             base::Sprintf("Size of the state file at its last %s.", op))
+      .Set(bytes);
+}
+
+double FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : 0;
+}
+
+}  // namespace
+
 std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime::Clock& clock,
                                                 log::CoreLogger* logger) {
   auto aggregator = std::make_unique<accum::Aggregator>(clock);
+  const auto started = std::chrono::steady_clock::now();
+  const double size = FileSize(path);
   bool restored = false;
   // Never through a link, and never blocking on a pipe planted at the path.
   base::Result<int> opened = base::OpenNoFollow(path, O_RDONLY);
@@ -50,6 +75,7 @@ std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime
     }
   }
   ::unlink(path.c_str());
+  CountStateFile("load", started, restored ? size : 0);
 
   if (!restored) aggregator = std::make_unique<accum::Aggregator>(clock);
   aggregator->Interval = telemetry::Ts(60);
@@ -64,11 +90,13 @@ void SaveState(const accum::Aggregator& aggregator, const std::string& path) {
   }
   // A new file beside the final one, renamed over it once complete and synced.
   bool saved = false;
+  const auto started = std::chrono::steady_clock::now();
   base::Error err = base::AtomicReplaceWith(path, 0600, [&](std::ostream& out) {
     base::Error save_err = aggregator.Save(out);
     saved = !save_err;
     return save_err;
   });
+  CountStateFile("save", started, err ? 0 : FileSize(path));
   if (!err) {
     log::Println("accumulate: saved state");
     return;
