@@ -66,8 +66,9 @@ HttpAnswer HttpExchange(int port, std::string_view request, milliseconds deadlin
   return a;
 }
 
-HttpAnswer Get(int port, std::string_view path) {
-  return HttpExchange(port, "GET " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+HttpAnswer Get(int port, std::string_view path, milliseconds deadline = seconds(10)) {
+  return HttpExchange(port, "GET " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+                      deadline);
 }
 
 // The value of the sample `series` (name with its labels as rendered) in an exposition; nullopt

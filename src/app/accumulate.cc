@@ -39,8 +39,8 @@ struct AccumulateCounters {
       r.GetGauge("hv_aggregator_accumulator_series", "Series the accumulator holds.");
   stats::Counter& points = r.GetCounter("hv_aggregator_accumulator_points_flushed_total",
                                         "Points handed on by minute flushes.");
-  stats::Counter& minutes = r.GetCounter("hv_aggregator_accumulator_minutes_flushed_total",
-                                         "Minutes flushed and handed on for upload.");
+  stats::Counter& minutes = r.GetCounter("hv_aggregator_accumulator_flushes_total",
+                                         "Minute flushes handed on for upload.");
   stats::Gauge& step_seconds = r.GetGauge("hv_aggregator_accumulator_step_duration_seconds",
                                           "Duration of the last per-second step.");
   stats::Gauge& flush_seconds = r.GetGauge("hv_aggregator_accumulator_flush_duration_seconds",

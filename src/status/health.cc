@@ -20,7 +20,10 @@ HealthReport EvaluateHealth(const HealthInputs& in) {
   boost::json::object tasks;
   for (const auto& [name, status] : in.tasks) {
     tasks[name] = status;
-    if (name != in.upload_task && Failing(status)) {
+    const bool delivery = std::find(in.delivery_tasks.begin(), in.delivery_tasks.end(), name) !=
+                          in.delivery_tasks.end();
+    // A delivery task's Error is a failed or delayed upload, judged by the upload rule below.
+    if (Failing(status) && !(delivery && status == "Error")) {
       problems.emplace_back("task " + name + " is " + status);
     }
   }

@@ -2,8 +2,8 @@
 //
 // Unhealthy (503) when either
 //   - a task is failing: its state is "Error", "Unfinished", "Timeout" or "Exited" (ended
-//     after an error), except the upload task, whose errors are failed uploads, judged by the
-//     next rule instead (a failed upload is retried, and one failure is not yet a fault);
+//     after an error); the "Error" of a delivery task is a failed or delayed upload and is judged
+//     by the next rule instead (a failed upload is retried; one failure is no fault);
 //   - uploads are failing: the last upload attempt failed and no upload has succeeded for more
 //     than three upload intervals, counted from the last success or, before the first one, from
 //     the time the first upload was due (one interval after the start).
@@ -26,7 +26,7 @@ struct HealthInputs {
   double interval = 60;                                    // seconds per upload interval
   double last_success = 0;  // Unix seconds of the last successful upload; 0: none yet
   double last_failure = 0;  // Unix seconds of the last failed upload; 0: none yet
-  std::string_view upload_task = "sender";
+  std::vector<std::string_view> delivery_tasks = {"sender", "dispatcher"};
 };
 
 struct HealthReport {
