@@ -53,10 +53,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Two free UDP ports on loopback for the text and binary listeners.
-read -r TEXT_PORT BIN_PORT < <(python3 - <<'EOF'
+# Two free UDP ports on loopback for the text and binary listeners, one TCP port for the status
+# endpoint.
+read -r TEXT_PORT BIN_PORT STATUS_PORT < <(python3 - <<'EOF'
 import socket
 socks = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
+socks.append(socket.socket(socket.AF_INET, socket.SOCK_STREAM))
 for s in socks:
     s.bind(("127.0.0.1", 0))
 print(*[s.getsockname()[1] for s in socks])
@@ -78,6 +80,7 @@ say "starting hv-aggregator (host $HOST_ID, text 127.0.0.1:$TEXT_PORT, binary 12
 "$AGENT" -api-token=demo-token -host-id=$HOST_ID -api-uri="http://127.0.0.1:$API_PORT/api" \
   -config-file= -log-type=stderr -lock-dir="$DEMO/lock" -save-file="$DEMO/aggregator.dat" \
   -aggr-uri="127.0.0.1:$TEXT_PORT" -aggr-bin-uri="127.0.0.1:$BIN_PORT" \
+  -status-uri="127.0.0.1:$STATUS_PORT" \
   ${agent_args[@]+"${agent_args[@]}"} 2> >(tee "$DEMO/agent.log" | sed 's/^/  agent| /' >&2) &
 AGENT_PID=$!
 pids+=($AGENT_PID)
@@ -164,6 +167,24 @@ for line in open(sys.argv[1]):
                     print(f"  {s['name']:<36} startts {s['startts']}  {len(ys)} points, "
                           f"values {sorted(set(ys))[:5]}")
 print(f"check-ins: {checkins}, events: {events}")
+EOF
+
+say "the agent's own figures: http://127.0.0.1:$STATUS_PORT/metrics (a few lines) and /health"
+python3 - "$STATUS_PORT" <<'EOF'
+import sys, urllib.error, urllib.request
+base = f"http://127.0.0.1:{sys.argv[1]}"
+text = urllib.request.urlopen(base + "/metrics", timeout=5).read().decode()
+wanted = ("hv_aggregator_ingest_datagrams_total", "hv_aggregator_ingest_observations_total",
+          "hv_aggregator_ingest_kernel_drops_total", "hv_aggregator_accumulator_series ",
+          "hv_aggregator_uploads_total", "hv_aggregator_upload_last_success_timestamp_seconds")
+for line in text.splitlines():
+    if line.startswith(wanted):
+        print("  " + line)
+try:
+    r = urllib.request.urlopen(base + "/health", timeout=5)
+    print(f"  /health {r.status}: {r.read().decode().strip()}")
+except urllib.error.HTTPError as e:
+    print(f"  /health {e.code}: {e.read().decode().strip()}")
 EOF
 
 say "stopping the demo traffic, then hv-aggregator with SIGTERM"

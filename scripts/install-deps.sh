@@ -15,6 +15,7 @@ PACKAGES=(
   python3-botocore nodejs  # the archive tests: signature oracle, S3 peer (npm below)
   protobuf-compiler golang-github-google-pprof-dev  # the profile tests decode captures with protoc
   lintian systemd  # the package test: lintian on the .deb, systemd-analyze on the unit
+  prometheus  # the status endpoint tests: promtool checks the exposition, a server scrapes it
 )
 
 missing=()
@@ -32,9 +33,9 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  # The proxy daemons are started by the tests themselves on loopback ports; keep the
-  # packaged services from holding their default ports.
-  for svc in tinyproxy; do
+  # The proxy daemons and Prometheus are started by the tests themselves on loopback ports;
+  # keep the packaged services from holding their default ports.
+  for svc in tinyproxy prometheus; do
     if command -v systemctl >/dev/null 2>&1; then systemctl disable --now "$svc" >/dev/null 2>&1 || true; fi
     if [ -x "/etc/init.d/$svc" ]; then "/etc/init.d/$svc" stop >/dev/null 2>&1 || true; fi
   done

@@ -138,13 +138,14 @@ TEST_F(AgentSinkTest, CheckinBodyCarriesTheAgentAndEveryTaskEverStarted) {
   EXPECT_EQ(LogLines("[INFO] pid[", "] checkin OK"), 1u);
 }
 
-TEST_F(AgentSinkTest, CheckinAnsweredWithAServerErrorLogsCodeAndText) {
+TEST_F(AgentSinkTest, CheckinAnsweredWithAServerErrorLogsTheClientsError) {
   StartSink({"--status", "/hosts/*/agents/*/checkin=500"});
   checkin::Setup("hv-aggregator", "1.7.199", kBuildLine, client_);
   Send(kHost);
   ASSERT_EQ(RecordsOf(kCheckinPath).size(), 1u);
-  EXPECT_EQ(LogLines("[INFO] pid[", "] checkin failed with http status 500 Internal Server Error"),
-            1u);
+  EXPECT_EQ(
+      LogLines("[WARN] pid[", "] checkin failed: HTTP Status Code: 500 Internal Server Error"), 1u);
+  EXPECT_EQ(LogLines("[INFO]", "Internal Server Error"), 0u);
   EXPECT_EQ(LogLines("checkin", "checkin OK"), 0u);
 }
 

@@ -117,6 +117,7 @@ class AgentUnderTest {
   std::vector<std::string> BaseArgs() {
     if (text_port == 0) text_port = test_support::FreeLoopbackUdpPort();
     if (bin_port == 0) bin_port = test_support::FreeLoopbackUdpPort();
+    if (status_port == 0) status_port = test_support::FreeLoopbackPort();
     std::vector<std::string> a = {AgentPath(),
                                   "-api-token=demo-token",
                                   "-host-id=" + std::to_string(host_id),
@@ -126,6 +127,12 @@ class AgentUnderTest {
                                   "-save-file=" + dir.Path("state/aggregator.dat"),
                                   "-aggr-uri=127.0.0.1:" + std::to_string(text_port),
                                   "-aggr-bin-uri=127.0.0.1:" + std::to_string(bin_port)};
+    // A status endpoint of its own (or none with status_port < 0), so agents side by side do
+    // not contend for the default port.
+    if (pass_status_uri) {
+      a.push_back(status_port > 0 ? "-status-uri=127.0.0.1:" + std::to_string(status_port)
+                                  : "-status-uri=");
+    }
     if (sink) {
       a.push_back("-api-uri=" + sink->BaseUri());
     } else {
@@ -148,6 +155,7 @@ class AgentUnderTest {
       if (!lost_port || attempt == 3) return up;
       text_port = 0;
       bin_port = 0;
+      if (status_port > 0) status_port = 0;
     }
   }
 
@@ -198,6 +206,8 @@ class AgentUnderTest {
   std::string stderr_path;
   int text_port = 0;
   int bin_port = 0;
+  int status_port = 0;          // the status endpoint's TCP port; < 0: the endpoint is off
+  bool pass_status_uri = true;  // false: no -status-uri option (the default applies)
   int starts = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "base/uuid.h"
 #include "log/log.h"
 #include "runtime/robustly.h"
+#include "stats/stats.h"
 #include "telemetry/ts.h"
 
 namespace hv::agent::checkin {
@@ -17,6 +18,12 @@ namespace hv::agent::checkin {
 namespace {
 
 constexpr telemetry::Ts kMinute(60);
+
+// Check-ins by result ("ok" or "error").
+stats::Counter& CheckinsCounted(const char* result) {
+  return stats::Default().GetCounter("hv_aggregator_checkins_total",
+                                     "Check-ins sent to the API, by result.", {{"result", result}});
+}
 
 // The reason phrase of a status line ("Internal Server Error" of "500 Internal Server Error").
 std::string_view ReasonPhrase(const api::ApiResponse& r) {
@@ -95,17 +102,21 @@ void Checkin::Send(uint64_t host) {
   if (!client) throw base::TaskFault("checkin: Send before Setup");
 
   api::ApiResult r = client->CheckIn(host, name, status);
+  // An error comes first: the client reports a status above 299 as one ("HTTP Status Code: "
+  // and the status line), so only an answer it accepted but that is not 200 (a 204, say) gets
+  // the status line at INFO.
+  if (r.error) {
+    CheckinsCounted("error").Add();
+    log::Warnln("checkin failed:", r.error);
+    return;
+  }
   if (r.response && r.response->StatusCode() != 200) {
-    // The API answered, but not with 200 (the client also reports a status above 299 as an
-    // error): the answer is what the operator needs to see.
+    CheckinsCounted("error").Add();
     log::Println("checkin failed with http status", r.response->StatusCode(),
                  ReasonPhrase(*r.response));
     return;
   }
-  if (r.error) {
-    log::Warnln("checkin failed:", r.error);
-    return;
-  }
+  CheckinsCounted("ok").Add();
   log::Println("checkin OK");
 }
 

@@ -72,9 +72,9 @@ class Checkin {
              std::shared_ptr<CheckinClient> client);
 
   // One check-in for `host`: refreshes ts, copies the record with every task entry and posts
-  // it. Logs "checkin OK" at INFO, "checkin failed with http status <code> <text>" at INFO when
-  // the API answered with another status than 200, or "checkin failed: <error>" at WARN when no
-  // answer came. Nothing is retried.
+  // it. Logs "checkin failed: <error>" at WARN when the client reports an error (no answer, or
+  // a status above 299), "checkin failed with http status <code> <text>" at INFO when it
+  // accepted an answer other than 200, else "checkin OK" at INFO. Nothing is retried.
   void Send(uint64_t host);
 
   // The check-in loop: on the first tick checks in at once, then at each tick from the next

@@ -213,7 +213,7 @@ TEST_F(CheckinTest, OutcomeLines) {
          r.error = base::Error("HTTP Status Code: 500 Internal Server Error");
          return r;
        },
-       "[INFO] pid[", "] checkin failed with http status 500 Internal Server Error"},
+       "[WARN] pid[", "] checkin failed: HTTP Status Code: 500 Internal Server Error"},
       {"another success code", [] { return FakeCheckins::Answered(204, "204 No Content"); },
        "[INFO] pid[", "] checkin failed with http status 204 No Content"},
       {"no answer",

@@ -11,6 +11,7 @@
 #include "log/log.h"
 #include "runtime/select.h"
 #include "runtime/task.h"
+#include "stats/stats.h"
 
 namespace hv::agent::events {
 
@@ -63,6 +64,10 @@ EventTypes& Registered() {
 
 bool SendEventToAPI(EventClient& client, const records::Event& event) {
   api::ApiResult r = client.Create(event);
+  stats::Default()
+      .GetCounter("hv_aggregator_events_total", "Events sent to the API, by result.",
+                  {{"result", r.error ? "error" : "ok"}})
+      .Add();
   if (r.error) {
     log::Warnln("error sending event to API:", r.error);
     return false;

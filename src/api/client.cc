@@ -204,6 +204,7 @@ ApiResult Client::MakeRequest(std::string_view method, std::string_view path,
   req.headers.emplace_back("Content-Type", content_type);
   if (compressed) req.headers.emplace_back("Content-Encoding", "gzip");
 
+  result.sent_bytes = req.body.size();
   base::Result<net::HttpResponse> rt = net::RoundTrip(req, timeout_);
   if (!rt.ok()) {
     result.error = rt.error();

@@ -78,6 +78,7 @@ class ApiResponse {
 struct ApiResult {
   std::optional<ApiResponse> response;
   base::Error error;
+  size_t sent_bytes = 0;  // the request body as sent (compressed when it was); 0 if never sent
 };
 
 // An operation that also returns a value decoded from the answer (whatever could be read).

@@ -10,6 +10,7 @@
 #include "accum/aggregator.h"
 #include "log/log.h"
 #include "runtime/select.h"
+#include "stats/stats.h"
 #include "telemetry/observation.h"
 #include "telemetry/ts.h"
 
@@ -28,6 +29,49 @@ constexpr auto kBusyNap = std::chrono::milliseconds(2);
 // A wake-up that took at least this many batches, or observations, counts as busy.
 constexpr int kBusyBatches = 2;
 constexpr size_t kBusyObservations = 256;
+
+// The accumulator's own counters.
+struct AccumulateCounters {
+  stats::Registry& r = stats::Default();
+  stats::Counter& observations = r.GetCounter("hv_aggregator_accumulator_observations_total",
+                                              "Observations added to the accumulator.");
+  stats::Gauge& series =
+      r.GetGauge("hv_aggregator_accumulator_series", "Series the accumulator holds.");
+  stats::Counter& points = r.GetCounter("hv_aggregator_accumulator_points_flushed_total",
+                                        "Points handed on by minute flushes.");
+  stats::Counter& minutes = r.GetCounter("hv_aggregator_accumulator_flushes_total",
+                                         "Minute flushes handed on for upload.");
+  stats::Gauge& step_seconds = r.GetGauge("hv_aggregator_accumulator_step_duration_seconds",
+                                          "Duration of the last per-second step.");
+  stats::Gauge& flush_seconds = r.GetGauge("hv_aggregator_accumulator_flush_duration_seconds",
+                                           "Duration of the last minute flush.");
+  // Series of the last flushed minute by type letter (c, d, g, t).
+  stats::Gauge* flushed_by_type[4] = {&FlushedSeries("c"), &FlushedSeries("d"), &FlushedSeries("g"),
+                                      &FlushedSeries("t")};
+
+  stats::Gauge& FlushedSeries(const char* type) {
+    return r.GetGauge("hv_aggregator_accumulator_flushed_series",
+                      "Series in the last flushed minute, by type.", {{"type", type}});
+  }
+  void CountFlushed(const telemetry::ObservationMatrix& m) {
+    static constexpr char kTypes[] = "cdgt";
+    size_t by_type[4] = {0, 0, 0, 0};
+    uint64_t n = 0;
+    for (const auto& [key, s] : m.GetAll()) {
+      n += s.Points.size();
+      for (size_t i = 0; i < 4; ++i) {
+        if (s.Type == kTypes[i]) ++by_type[i];
+      }
+    }
+    points.Add(n);
+    minutes.Add();
+    for (size_t i = 0; i < 4; ++i) flushed_by_type[i]->Set(static_cast<double>(by_type[i]));
+  }
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 class AccumulateLoop {
  public:
@@ -88,6 +132,7 @@ class AccumulateLoop {
     }
     const size_t size = batch.size();
     metrics_seen_ += static_cast<int64_t>(size);
+    counters_.observations.Add(size);
     aggregator_->Add(batch, options_.host);
     incoming_.Recycle(std::move(batch));
     if (options_.batch_done) options_.batch_done();
@@ -95,6 +140,7 @@ class AccumulateLoop {
   }
 
   void Step(telemetry::Ts now) {
+    const auto started = std::chrono::steady_clock::now();
     const std::array<telemetry::ObservationView, 1> self = {
         telemetry::ObservationView(options_.host, kMetricsSeenName,
                                    static_cast<double>(metrics_seen_), telemetry::kGauge, now)};
@@ -116,9 +162,15 @@ class AccumulateLoop {
       }
     }
 
-    for (telemetry::ObservationMatrix& m : aggregator_->Snapshot(now)) {
+    const auto flush_started = std::chrono::steady_clock::now();
+    std::vector<telemetry::ObservationMatrix> minutes = aggregator_->Snapshot(now);
+    if (!minutes.empty()) counters_.flush_seconds.Set(SecondsSince(flush_started));
+    counters_.series.Set(static_cast<double>(aggregator_->Len()));
+    for (telemetry::ObservationMatrix& m : minutes) {
+      counters_.CountFlushed(m);
       if (!outbound_.Send(std::move(m))) break;
     }
+    counters_.step_seconds.Set(SecondsSince(started));
   }
 
   ingest::BatchQueue& incoming_;
@@ -128,6 +180,7 @@ class AccumulateLoop {
   log::Logger flush_logger_;  // flush lines at INFO
 
   std::unique_ptr<accum::Aggregator> aggregator_;
+  AccumulateCounters counters_;
   int64_t metrics_seen_ = 0;
   uint32_t ticks_without_metrics_ = 0;
   telemetry::Ts last_second_;

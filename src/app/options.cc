@@ -47,6 +47,8 @@ std::vector<Row> OptionTable(Settings& s) {
        "The binary protocol URI of the Halvory hv-aggregator agent"},
       {"aggr-unix-bin-uri", &s.aggr_unix_bin_uri,
        "The Unix Domain Socket binary protocol URI of the Halvory hv-aggregator agent"},
+      {"status-uri", &s.status_uri,
+       "Address of the local status endpoint (Prometheus metrics and health); empty to disable"},
       {"host-id", &s.host_id, "Perform work related to this host ID"},
       {"proxy-uri", &s.proxy_uri, "The URI for a http, https or socks5 proxy"},
       {"api-uri", &s.api_uri, "The URI of the Halvory API"},

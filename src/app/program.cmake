@@ -50,7 +50,7 @@ add_custom_command(
   VERBATIM)
 
 set(HV_PROGRAM_DEPS hv_app hv_agent hv_api hv_net hv_config hv_ingest hv_runtime hv_log hv_base)
-foreach(t hv_delivery hv_archive)
+foreach(t hv_delivery hv_archive hv_status hv_stats)
   if(TARGET ${t})
     list(APPEND HV_PROGRAM_DEPS ${t})
   endif()

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <exception>
 #include <istream>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "stats/stats.h"
 #include "telemetry/ts.h"
 
 namespace hv::app {
@@ -66,6 +68,22 @@ std::string NotOurs(const std::string& path, int fd) {
   return "";
 }
 
+// The duration and the size of the last load or save of the state file.
+void CountStateFile(const char* op, std::chrono::steady_clock::time_point started, double bytes) {
+  stats::Registry& r = stats::Default();
+  r.GetGauge(base::Sprintf("hv_aggregator_state_%s_duration_seconds", op),
+             base::Sprintf("Duration of the last state file %s.", op))
+      .Set(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  r.GetGauge(base::Sprintf("hv_aggregator_state_%s_bytes", op),
+             base::Sprintf("Size of the state file at its last %s.", op))
+      .Set(bytes);
+}
+
+double FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : 0;
+}
+
 }  // namespace
 
 std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime::Clock& clock,
@@ -73,6 +91,8 @@ std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime
   RemoveStaleTemporaries(path);
   auto aggregator = std::make_unique<accum::Aggregator>(clock);
   aggregator->SetMaxStateBytes(kMaxStateBytes);
+  const auto started = std::chrono::steady_clock::now();
+  double size = 0;
   bool restored = false;
   // Never through a link, and never blocking on a pipe planted at the path.
   base::Result<int> opened = base::OpenNoFollow(path, O_RDONLY);
@@ -93,6 +113,8 @@ std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime
     ::close(opened.value());
   } else {
     const int fd = opened.value();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) size = static_cast<double>(st.st_size);
     // Consumed before it is decoded: a load that ends the process (out of memory, a kill) does
     // not meet the same file at the next start.
     ::unlink(path.c_str());
@@ -115,6 +137,7 @@ std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime
       log::Warnln("error closing state file:", base::PathError("close", path, errno));
     }
   }
+  CountStateFile("load", started, restored ? size : 0);
 
   if (!restored) aggregator = std::make_unique<accum::Aggregator>(clock);
   aggregator->Interval = telemetry::Ts(60);
@@ -129,11 +152,13 @@ void SaveState(const accum::Aggregator& aggregator, const std::string& path) {
   }
   // A new file beside the final one, renamed over it once complete and synced.
   bool saved = false;
+  const auto started = std::chrono::steady_clock::now();
   base::Error err = base::AtomicReplaceWith(path, 0600, [&](std::ostream& out) {
     base::Error save_err = aggregator.Save(out);
     saved = !save_err;
     return save_err;
   });
+  CountStateFile("save", started, err ? 0 : FileSize(path));
   if (!err) {
     log::Println("accumulate: saved state");
     return;

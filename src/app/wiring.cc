@@ -38,6 +38,8 @@
 #include "runtime/signal.h"
 #include "runtime/signals.h"
 #include "runtime/task.h"
+#include "stats/stats.h"
+#include "status/server.h"
 
 namespace hv::app {
 
@@ -153,13 +155,57 @@ struct Pipeline {
   CurrentState dispatcher_state;
 
   Endpoint* endpoints[3] = {&as, &as_gob, &as_unix_gob};
+
+  std::unique_ptr<status::StatusServer> status;
 };
 
-// Starts `wrapper` as the named task under the robust runner.
+// Starts `wrapper` as the named task under the robust runner; every run after the first is a
+// restart, counted by task.
 void StartRobust(const Pipeline& p, std::string name, std::function<void()> wrapper) {
-  runtime::StartTask(std::move(name), [opts = p.run_options, wrapper = std::move(wrapper)] {
-    runtime::Run(wrapper, opts);
+  stats::Counter& restarts = stats::Default().GetCounter(
+      "hv_aggregator_task_restarts_total", "Times a task was restarted after a fault, by task.",
+      {{"task", name}});
+  runtime::StartTask(std::move(name), [opts = p.run_options, wrapper = std::move(wrapper),
+                                       &restarts] {
+    bool first = true;
+    runtime::Run(
+        [&] {
+          if (!first) restarts.Add();
+          first = false;
+          wrapper();
+        },
+        opts);
   }).detach();
+}
+
+double UnixNow() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Starts the local status endpoint; a failure is a warning, and the agent runs on without it.
+void StartStatusEndpoint(Pipeline& p) {
+  if (p.settings->status_uri.empty()) return;
+  status::Sources sources;
+  sources.health = [started = UnixNow(), interval = p.interval] {
+    status::HealthInputs in;
+    for (records::AgentTaskStatus& t : agent::checkin::Snapshot()) {
+      in.tasks.emplace_back(std::move(t.Name), std::move(t.Status));
+    }
+    in.now = UnixNow();
+    in.started = started;
+    in.interval = interval;
+    in.last_success = delivery::LastUploadSuccess().Value();
+    in.last_failure = delivery::LastUploadError().Value();
+    return status::EvaluateHealth(in);
+  };
+  base::Result<std::unique_ptr<status::StatusServer>> server =
+      status::StatusServer::Start(p.settings->status_uri, std::move(sources));
+  if (!server.ok()) {
+    log::Warnln("status endpoint not started:", server.error().message());
+    return;
+  }
+  p.status = std::move(server.value());
+  log::Println("status endpoint listening on", p.status->LocalAddress());
 }
 
 void ReportConfig(config::Config& config, const Pipeline& p) {
@@ -416,6 +462,7 @@ void RunAgent(config::Config& config, const Settings& s, const Startup& startup)
 
   p->send = ChooseSendFunc(*p);
   StartTasks(*p);
+  StartStatusEndpoint(*p);
 
   std::shared_ptr<api::Client> client = p->client;
   agent::HandleStandardSignals(

@@ -6,8 +6,23 @@
 
 #include "log/log.h"
 #include "runtime/select.h"
+#include "stats/stats.h"
 
 namespace hv::delivery {
+
+namespace {
+
+stats::Counter& ArchiveOutcome(const char* name, const char* help) {
+  return stats::Default().GetCounter(name, help);
+}
+
+stats::Gauge& BacklogDepth() {
+  static stats::Gauge& g = stats::Default().GetGauge(
+      "hv_aggregator_backlog_batches", "Batches waiting in the retry backlog for upload.");
+  return g;
+}
+
+}  // namespace
 
 size_t BacklogLimit(int64_t backlog) { return backlog < 1 ? 1 : static_cast<size_t>(backlog); }
 
@@ -28,8 +43,14 @@ void Dispatcher::Archive(const Batch& batch, std::string_view prefix) {
                        : base::Result<std::string>(base::Error("dumpster not configured"));
   const std::chrono::nanoseconds took = clock.Now() - started;
   if (where.ok()) {
+    ArchiveOutcome("hv_aggregator_batches_archived_total",
+                   "Batches pushed out of the full backlog and archived.")
+        .Add();
     log::Printf("%s: sample archived (%s) [request time: %v]", prefix, *where, took);
   } else {
+    ArchiveOutcome("hv_aggregator_batches_discarded_total",
+                   "Batches pushed out of the full backlog and lost (archive off or failed).")
+        .Add();
     log::Printf("%s: discarding oldest sample: upload error: %s [request time: %v]", prefix,
                 where.error().message(), took);
   }
@@ -173,6 +194,7 @@ void Dispatcher::Run() {
     if (close_pending) cases[n++] = &shutdown;
     cases[n++] = &tick;
     runtime::internal::SelectImpl(cases, n);
+    BacklogDepth().Set(static_cast<double>(pending_.size()));
   }
 }
 

@@ -9,6 +9,41 @@
 
 namespace hv::delivery {
 
+namespace {
+
+// The upload counters.
+struct UploadCounters {
+  stats::Registry& r = stats::Default();
+  stats::Counter& ok = r.GetCounter("hv_aggregator_uploads_total",
+                                    "Metric uploads to the API, by result.", {{"result", "ok"}});
+  stats::Counter& error =
+      r.GetCounter("hv_aggregator_uploads_total", "Metric uploads to the API, by result.",
+                   {{"result", "error"}});
+  stats::Histogram& duration =
+      r.GetHistogram("hv_aggregator_upload_duration_seconds", "Duration of metric uploads.",
+                     {0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10, 30, 60, 120});
+  stats::Counter& bytes = r.GetCounter("hv_aggregator_upload_bytes_total",
+                                       "Request body bytes of metric uploads, as sent.");
+  stats::Gauge& last_success = LastUploadSuccess();
+  stats::Gauge& last_error = LastUploadError();
+};
+
+double UnixSeconds(runtime::Clock::TimePoint t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+}  // namespace
+
+stats::Gauge& LastUploadSuccess() {
+  return stats::Default().GetGauge("hv_aggregator_upload_last_success_timestamp_seconds",
+                                   "Unix time of the last successful metric upload.");
+}
+
+stats::Gauge& LastUploadError() {
+  return stats::Default().GetGauge("hv_aggregator_upload_last_error_timestamp_seconds",
+                                   "Unix time of the last failed metric upload.");
+}
+
 SendFunc MetricsSendFunc(api::Client& client, bool compress) {
   if (compress) {
     return [&client](const Batch& b) { return client.Metrics().AddSeriesCompressed(b); };
@@ -41,10 +76,16 @@ records::Event ConnectivityEvent(uint64_t host, std::string uuid, telemetry::Ts 
 void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const SendFunc& send,
             agent::checkin::State& state, const SenderOptions& options) {
   runtime::Clock& clock = *options.clock;
+  UploadCounters counters;
   while (std::optional<Batch> batch = dispatch.Recv()) {
     const auto started = clock.Now();
     const std::string summary = BatchSummary(*batch);
     api::ApiResult result = send(*batch);
+    const auto ended = clock.Now();
+    counters.duration.Observe(std::chrono::duration<double>(ended - started).count());
+    counters.bytes.Add(result.sent_bytes);
+    (result.error ? counters.last_error : counters.last_success).Set(UnixSeconds(ended));
+    (result.error ? counters.error : counters.ok).Add();
     if (!result.error) {
       state.Ok();
       log::Printf(

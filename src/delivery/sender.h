@@ -15,6 +15,7 @@
 #include "delivery/dispatcher.h"
 #include "runtime/chan.h"
 #include "runtime/clock.h"
+#include "stats/stats.h"
 #include "telemetry/ts.h"
 
 namespace hv::delivery {
@@ -39,6 +40,11 @@ inline constexpr std::string_view kConnectivityEventMessage =
 
 // The event raised when an upload times out.
 records::Event ConnectivityEvent(uint64_t host, std::string uuid, telemetry::Ts start);
+
+// The Unix times of the last successful and the last failed upload (0: none yet), which the
+// sender keeps up to date; the health of the agent is judged by them.
+stats::Gauge& LastUploadSuccess();
+stats::Gauge& LastUploadError();
 
 struct SenderOptions {
   uint64_t host_id = 0;                             // put into events

@@ -18,6 +18,7 @@
 #include "base/errno_text.h"
 #include "base/text.h"
 #include "ingest/binary_msg.h"
+#include "ingest/counters.h"
 #include "ingest/proto_line.h"
 #include "telemetry/ts.h"
 
@@ -86,6 +87,9 @@ base::Result<int> BindOne(const sockaddr* addr, socklen_t len, int family, int v
   if (family == AF_INET6 && v6only >= 0) {
     ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof v6only);
   }
+  // Every datagram read then carries the count of datagrams the socket dropped so far.
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
   if (::bind(fd, addr, len) != 0) {
     *failure = {"bind", errno};
     ::close(fd);
@@ -98,13 +102,18 @@ base::Result<int> BindOne(const sockaddr* addr, socklen_t len, int family, int v
 class Datagrams {
  public:
   Datagrams(size_t count, size_t size)
-      : size_(size), storage_(count * size), iov_(count), msgs_(count) {
+      : size_(size),
+        storage_(count * size),
+        control_(count * kControlWords),
+        iov_(count),
+        msgs_(count) {
     for (size_t i = 0; i < count; ++i) {
       iov_[i].iov_base = storage_.data() + i * size;
       iov_[i].iov_len = size;
       std::memset(&msgs_[i], 0, sizeof msgs_[i]);
       msgs_[i].msg_hdr.msg_iov = &iov_[i];
       msgs_[i].msg_hdr.msg_iovlen = 1;
+      msgs_[i].msg_hdr.msg_control = control_.data() + i * kControlWords;
     }
   }
 
@@ -119,6 +128,7 @@ class Datagrams {
   int Receive(int fd) {
     if (nap_.count() > 0) std::this_thread::sleep_for(nap_);
     for (;;) {
+      for (mmsghdr& m : msgs_) m.msg_hdr.msg_controllen = kControlWords * sizeof(uint64_t);
       const int n = ::recvmmsg(fd, msgs_.data(), static_cast<unsigned>(msgs_.size()),
                                MSG_WAITFORONE, nullptr);
       if (n >= 0) {
@@ -141,7 +151,26 @@ class Datagrams {
   // Whether datagram i was longer than the buffer and so cut by the kernel.
   bool Truncated(size_t i) const { return (msgs_[i].msg_hdr.msg_flags & MSG_TRUNC) != 0; }
 
+  // Adds to `drops` the datagrams the kernel dropped since the last call, read from the drop
+  // count the first `n` datagrams carry (the count when each was queued; it counts from the
+  // socket's creation and wraps at 32 bits).
+  void CountDrops(int n, stats::Counter& drops) {
+    for (int i = n - 1; i >= 0; --i) {
+      msghdr& h = msgs_[static_cast<size_t>(i)].msg_hdr;
+      for (cmsghdr* c = CMSG_FIRSTHDR(&h); c != nullptr; c = CMSG_NXTHDR(&h, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SO_RXQ_OVFL) continue;
+        uint32_t total = 0;
+        std::memcpy(&total, CMSG_DATA(c), sizeof total);
+        if (total != drops_seen_) drops.Add(static_cast<uint32_t>(total - drops_seen_));
+        drops_seen_ = total;
+        return;  // the last datagram's count covers the earlier ones
+      }
+    }
+  }
+
  private:
+  static constexpr size_t kControlWords =
+      (CMSG_SPACE(sizeof(uint32_t)) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
   static constexpr std::chrono::microseconds kMaxNap{1000};
   static constexpr std::chrono::microseconds kMinNap{100};
   static constexpr std::chrono::microseconds kWindow{1000};
@@ -193,13 +222,23 @@ class Datagrams {
   size_t window_bytes_ = 0;
   double charge_rate_ = 0;  // bytes per second charged to the receive buffer
   int buffer_bytes_ = 0;    // the receive buffer's size, as the kernel reports it
+  uint32_t drops_seen_ = 0;  // the socket's drop count as last read
   std::vector<uint8_t> storage_;
+  std::vector<uint64_t> control_;  // one control message buffer per datagram
   std::vector<iovec> iov_;
   std::vector<mmsghdr> msgs_;
 };
 
 std::string_view AsText(std::span<const uint8_t> b) {
   return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// The receive buffer the kernel granted (it reports twice that, the rest being bookkeeping).
+double GrantedBuffer(int fd) {
+  int granted = 0;
+  socklen_t len = sizeof granted;
+  if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &len) != 0) return 0;
+  return granted / 2;
 }
 
 }  // namespace
@@ -325,6 +364,16 @@ void UdpServer::LeaveLoop() {
   }
 }
 
+void UdpServer::SetListenerLabel(std::string label) {
+  std::lock_guard<std::mutex> l(mu_);
+  label_ = std::move(label);
+}
+
+std::string UdpServer::Label(std::string_view by_protocol) const {
+  std::lock_guard<std::mutex> l(mu_);
+  return label_.empty() ? std::string(by_protocol) : label_;
+}
+
 void UdpServer::SetReadBufferSize(int bytes) {
   std::lock_guard<std::mutex> l(mu_);
   if (fd_ < 0) return;
@@ -355,7 +404,10 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
   const int fd = EnterLoop();
   if (fd < 0) return;
   Datagrams dg(kTextDatagramsPerRead, kTextBufferSize);
-  auto on_error = [logger](const base::Error& err) {
+  ListenerCounters counters(Label("text"));
+  counters.receive_buffer_bytes.Set(GrantedBuffer(fd));
+  auto on_error = [logger, &counters](const base::Error& err) {
+    counters.DecodeError(err.message());
     if (logger != nullptr) logger->Println("unable to decode line:", err);
   };
   for (;;) {
@@ -370,6 +422,8 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
       }
       continue;
     }
+    counters.datagrams.Add(static_cast<uint64_t>(n));
+    dg.CountDrops(n, counters.kernel_drops);
     Batch batch = out.Spare();
     for (int i = 0; i < n; ++i) {
       std::string_view text = AsText(dg.Data(i));
@@ -384,6 +438,7 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
       }
       DecodeDatagram(text, now, batch, on_error);
     }
+    counters.observations.Add(batch.size());
     out.Send(std::move(batch));
   }
   LeaveLoop();
@@ -393,6 +448,8 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
   const int fd = EnterLoop();
   if (fd < 0) return;
   Datagrams dg(kBinaryDatagramsPerRead, kBinaryBufferSize);
+  ListenerCounters counters(Label("binary"));
+  counters.receive_buffer_bytes.Set(GrantedBuffer(fd));
   for (;;) {
     const int n = dg.Receive(fd);
     const int err = errno;
@@ -404,6 +461,8 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
       }
       continue;
     }
+    counters.datagrams.Add(static_cast<uint64_t>(n));
+    dg.CountDrops(n, counters.kernel_drops);
     Batch batch = out.Spare();
     for (int i = 0; i < n; ++i) {
       base::Error derr;
@@ -413,8 +472,12 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
       } else {
         derr = DecodeObservationsBin(dg.Data(i), batch);
       }
-      if (derr && logger != nullptr) logger->Println("ReceiveGobMessages:", derr);
+      if (derr) {
+        counters.DecodeError(derr.message());
+        if (logger != nullptr) logger->Println("ReceiveGobMessages:", derr);
+      }
     }
+    counters.observations.Add(batch.size());
     // A receive call whose datagrams all failed forwards nothing.
     if (batch.empty()) {
       out.Recycle(std::move(batch));

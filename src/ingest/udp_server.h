@@ -48,9 +48,16 @@ class UdpServer : public Server {
   // The bound local address as host:port (the port the system chose for port 0).
   std::string LocalAddress() const;
 
+  // The `listener` label of the ingest counters of the receive loops started afterwards (see
+  // ingest/counters.h); by default "text" for ReceiveMessages and "binary" for
+  // ReceiveGobMessages.
+  void SetListenerLabel(std::string label);
+
  private:
   UdpServer(int fd, std::string network, std::string address, runtime::Clock& clock);
 
+  // The label set, else `by_protocol`.
+  std::string Label(std::string_view by_protocol) const;
   // Counts a loop in and returns the socket; -1 when the server is already closed.
   int EnterLoop();
   void LeaveLoop();
@@ -64,6 +71,7 @@ class UdpServer : public Server {
   int fd_;               // guarded by mu_ for closing; -1 once released
   int loops_ = 0;        // guarded by mu_: receive loops using fd_
   bool closed_ = false;  // guarded by mu_
+  std::string label_;    // guarded by mu_
 };
 
 }  // namespace hv::ingest

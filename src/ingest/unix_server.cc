@@ -20,6 +20,7 @@
 #include "runtime/select.h"
 #include "runtime/signal.h"
 #include "runtime/task.h"
+#include "stats/stats.h"
 
 namespace hv::ingest {
 
@@ -36,6 +37,19 @@ struct UnixServer::Shared {
 namespace {
 
 constexpr std::chrono::seconds kAcceptErrorLogEvery(60);
+
+stats::Gauge& ConnectionsOpen() {
+  static stats::Gauge& g = stats::Default().GetGauge(
+      "hv_aggregator_unix_connections_open", "Connections open on the Unix-domain listener.");
+  return g;
+}
+
+stats::Counter& ConnectionsAccepted() {
+  static stats::Counter& c =
+      stats::Default().GetCounter("hv_aggregator_unix_connections_accepted_total",
+                                  "Connections accepted on the Unix-domain listener.");
+  return c;
+}
 constexpr std::chrono::milliseconds kAcceptRetryPause(500);
 
 void TaskEnded(UnixServer::Shared& s) {
@@ -46,6 +60,10 @@ void TaskEnded(UnixServer::Shared& s) {
 // One connection: reads messages until the stream ends, fails or the listener is closed.
 void HandleBinUnixConn(std::shared_ptr<UnixServer::Shared> shared, int fd, BatchQueue& out,
                        log::CoreLogger* logger) {
+  ConnectionsOpen().Add(1);
+  struct Closed {
+    ~Closed() { ConnectionsOpen().Add(-1); }
+  } closed;
   runtime::Signal done;
   // The watcher ends a blocked read when the listener is closed. The descriptor is closed
   // only after the watcher has ended, so it never acts on a reused descriptor number.
@@ -193,6 +211,7 @@ void UnixServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
       if (clock_.WaitFor(shared_->quit, kAcceptRetryPause)) break;
       continue;
     }
+    ConnectionsAccepted().Add();
     const int rb = read_buffer_.load();
     if (rb > 0 && ::setsockopt(conn, SOL_SOCKET, SO_RCVBUF, &rb, sizeof rb) != 0) {
       if (logger != nullptr) {

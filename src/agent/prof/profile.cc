@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "config/value.h"
 #include "log/log.h"
+#include "stats/stats.h"
 
 namespace hv::agent::prof {
 namespace {
@@ -71,6 +72,10 @@ base::Error Profile(Uploader& uploader, Capturer& capturer, uint64_t host, std::
     }
     capture = std::move(*taken);
     api::ApiResult res = uploader.SendProfile(host, agent, opt.kind, capture);
+    stats::Default()
+        .GetCounter("hv_aggregator_profiles_total", "Profiles uploaded to the API, by result.",
+                    {{"result", res.error ? "error" : "ok"}})
+        .Add();
     if (res.error) {
       log::Warnln(res.error);
     } else {
