@@ -38,6 +38,8 @@ class AccumulateLoop {
   void Run(runtime::polytick::TickChan& ticks) {
     aggregator_ = RestoreState(options_.save_file, *options_.clock, &flush_logger_);
     aggregator_->Interval = telemetry::Ts(options_.interval);
+    aggregator_->SetMaxSeries(options_.max_series);
+    aggregator_->SetTimestampWindow(kWindowPastIntervals, kWindowAheadIntervals);
     bool done = false;
     bool busy = false;
     while (!done) {
@@ -89,7 +91,7 @@ class AccumulateLoop {
     const size_t size = batch.size();
     metrics_seen_ += static_cast<int64_t>(size);
     aggregator_->Add(batch, options_.host);
-    incoming_.Recycle(std::move(batch));
+    incoming_.Done(std::move(batch));
     if (options_.batch_done) options_.batch_done();
     return size;
   }

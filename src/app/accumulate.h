@@ -24,6 +24,15 @@ namespace hv::app {
 using OutboundChan = runtime::Chan<telemetry::ObservationMatrix>;
 inline constexpr size_t kOutboundCapacity = 1024;
 
+// The default of option max-series: at about 1.2 KB per series with a minute of points (the
+// accumulator's entry, index slots and name, plus 60 points of 16 bytes and the minute's matrix
+// copy), 1 000 000 series hold about 1.2 GB at the flush.
+inline constexpr size_t kDefaultMaxSeries = 1'000'000;
+// Observations stamped more than this many intervals before the agent's clock, or more than
+// kWindowAheadIntervals after it, are refused (the text protocol stamps the receive second).
+inline constexpr uint32_t kWindowPastIntervals = 2;
+inline constexpr uint32_t kWindowAheadIntervals = 1;
+
 // The self-metric: a gauge of the observations received since the previous per-second step.
 inline constexpr std::string_view kMetricsSeenName = "agents.hv_aggregator.metrics_seen";
 
@@ -31,7 +40,9 @@ struct AccumulateOptions {
   uint64_t host = 0;  // the agent's own host identifier
   std::string save_file = std::string(kDefaultSaveFile);
   runtime::Clock* clock = &runtime::SystemClock();  // must outlive the loop
-  uint32_t interval = 60;  // seconds of one flush interval (the minute)
+  uint32_t interval = 60;                           // seconds of one flush interval (the minute)
+  // The most live series over all hosts (option max-series); new series beyond it are refused.
+  size_t max_series = kDefaultMaxSeries;
   // Called on the loop's thread once a batch has been added and handed back for reuse, so a
   // test knows the loop is done with it. Empty in the program.
   std::function<void()> batch_done;

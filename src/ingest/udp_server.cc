@@ -18,6 +18,7 @@
 #include "base/errno_text.h"
 #include "base/text.h"
 #include "ingest/binary_msg.h"
+#include "ingest/error_lines.h"
 #include "ingest/proto_line.h"
 #include "telemetry/ts.h"
 
@@ -355,8 +356,9 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
   const int fd = EnterLoop();
   if (fd < 0) return;
   Datagrams dg(kTextDatagramsPerRead, kTextBufferSize);
-  auto on_error = [logger](const base::Error& err) {
-    if (logger != nullptr) logger->Println("unable to decode line:", err);
+  ErrorLines lines("text", clock_);
+  auto on_error = [logger, &lines](const base::Error& err) {
+    lines.Println(logger, "decode", "unable to decode line:", err);
   };
   for (;;) {
     const int n = dg.Receive(fd);
@@ -364,12 +366,11 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
     const telemetry::Ts now = telemetry::Ts::FromTime(clock_.Now());
     if (exit_.load(std::memory_order_acquire)) break;
     if (n < 0) {
-      if (logger != nullptr) {
-        logger->Println("error reading:", base::Error(base::Sprintf("read %s %s: %s", network_,
-                                                                    address_, ErrnoText(err))));
-      }
+      lines.Println(logger, "read", "error reading:",
+                    base::Sprintf("read %s %s: %s", network_, address_, ErrnoText(err)));
       continue;
     }
+    lines.Poll(logger);
     Batch batch = out.Spare();
     for (int i = 0; i < n; ++i) {
       std::string_view text = AsText(dg.Data(i));
@@ -393,17 +394,17 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
   const int fd = EnterLoop();
   if (fd < 0) return;
   Datagrams dg(kBinaryDatagramsPerRead, kBinaryBufferSize);
+  ErrorLines lines("binary", clock_);
   for (;;) {
     const int n = dg.Receive(fd);
     const int err = errno;
     if (exit_.load(std::memory_order_acquire)) break;
     if (n < 0) {
-      if (logger != nullptr) {
-        logger->Println("error reading binary sample:",
-                        base::Sprintf("read %s %s: %s", network_, address_, ErrnoText(err)));
-      }
+      lines.Println(logger, "read", "error reading binary sample:",
+                    base::Sprintf("read %s %s: %s", network_, address_, ErrnoText(err)));
       continue;
     }
+    lines.Poll(logger);
     Batch batch = out.Spare();
     for (int i = 0; i < n; ++i) {
       base::Error derr;
@@ -413,7 +414,7 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
       } else {
         derr = DecodeObservationsBin(dg.Data(i), batch);
       }
-      if (derr && logger != nullptr) logger->Println("ReceiveGobMessages:", derr);
+      if (derr) lines.Println(logger, "decode", "ReceiveGobMessages:", derr);
     }
     // A receive call whose datagrams all failed forwards nothing.
     if (batch.empty()) {

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "telemetry/keyed_hash.h"
+
 namespace hv::telemetry {
 namespace {
 
@@ -95,6 +97,24 @@ TEST(ObservationKeyTest, HashSeparatesHostsAndNames) {
     }
   }
   EXPECT_EQ(hashes.size(), keys);
+}
+
+TEST(ObservationKeyTest, HashDependsOnTheProcessKey) {
+  // The process hashes with its own random key; under another key the same series hash apart,
+  // so names chosen to collide under one key do not collide under the next process's.
+  const HashKey& mine = ProcessHashKey();
+  EXPECT_FALSE(mine.k0 == 0 && mine.k1 == 0);
+  EXPECT_EQ(&mine, &ProcessHashKey());
+  EXPECT_EQ(HashObservationKey(7, "app.req"), HashObservationKey(mine, 7, "app.req"));
+  const HashKey other{mine.k0 ^ 1, mine.k1};
+  int same = 0;
+  for (const char* n : {"", "a", "app.req", "aaaaaaaaaaaaaaaaaaaaaaaa"}) {
+    same += HashObservationKey(mine, 7, n) == HashObservationKey(other, 7, n) ? 1 : 0;
+  }
+  EXPECT_EQ(same, 0);
+  // Lengths that end on a word and the one after stay apart (the length is part of the input).
+  EXPECT_NE(HashObservationKey(mine, 0, std::string(8, '\0')),
+            HashObservationKey(mine, 0, std::string(9, '\0')));
 }
 
 TEST(ObservationKeyTest, HeterogeneousLookup) {
