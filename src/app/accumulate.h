@@ -24,10 +24,11 @@ namespace hv::app {
 using OutboundChan = runtime::Chan<telemetry::ObservationMatrix>;
 inline constexpr size_t kOutboundCapacity = 1024;
 
-// The default of option max-series: at about 1.2 KB per series with a minute of points (the
-// accumulator's entry, index slots and name, plus 60 points of 16 bytes and the minute's matrix
-// copy), 1 000 000 series hold about 1.2 GB at the flush.
-inline constexpr size_t kDefaultMaxSeries = 1'000'000;
+// The default of option max-series. accum_bench measures about 120 bytes per series (entry,
+// index slots, name) and 17 bytes per point, so a series with a minute of per-second points
+// holds about 1.2 KB at the flush: 500 000 series are about 0.6 GB in the accumulator, and the
+// minute's upload batch and the backlog come on top.
+inline constexpr size_t kDefaultMaxSeries = 500'000;
 // Observations stamped more than this many intervals before the agent's clock, or more than
 // kWindowAheadIntervals after it, are refused (the text protocol stamps the receive second).
 inline constexpr uint32_t kWindowPastIntervals = 2;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The key of the series hash (HashObservationKey in observation.h): SipHash-1-3 of the host's
-// 8 bytes followed by the name, under a 128-bit key drawn from the system's random source when
-// the process first hashes. Hash values therefore differ from process to process: they serve
+// The key of the series hash (HashObservationKey in observation.h): a multiply-fold over the
+// host and the name whose every step is xored with one of three 64-bit secrets drawn from the
+// system's random source when the process first hashes. Hash values therefore differ from process to process: they serve
 // in-memory tables only and must never be saved or sent. A sender who does not know the key
 // cannot choose names that share a hash (any name is legal on the binary protocol).
 
@@ -14,6 +14,7 @@ namespace hv::telemetry {
 struct HashKey {
   uint64_t k0 = 0;
   uint64_t k1 = 0;
+  uint64_t k2 = 0;
 };
 
 // This process's key, made at first use.

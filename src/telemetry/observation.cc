@@ -44,8 +44,7 @@ bool ValidMetricName(std::string_view name) {
 
 const HashKey& ProcessHashKey() {
   static const HashKey key = [] {
-    HashKey k;
-    uint64_t words[2];
+    uint64_t words[3];
     size_t got = 0;
     while (got < sizeof words) {
       const ssize_t n = ::getrandom(reinterpret_cast<char*>(words) + got, sizeof words - got, 0);
@@ -56,70 +55,58 @@ const HashKey& ProcessHashKey() {
         // still differ from process to process.
         words[0] =
             static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        words[1] = reinterpret_cast<uintptr_t>(&k) ^ static_cast<uint64_t>(::getpid());
+        words[1] = reinterpret_cast<uintptr_t>(&got) ^ static_cast<uint64_t>(::getpid());
+        words[2] = words[0] * 0x9E3779B97F4A7C15ull ^ words[1];
         break;
       }
     }
-    k.k0 = words[0];
-    k.k1 = words[1];
-    return k;
+    return HashKey{words[0], words[1], words[2]};
   }();
   return key;
 }
 
 namespace {
 
-inline uint64_t Rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
-
-struct SipState {
-  uint64_t v0, v1, v2, v3;
-
-  void Round() {
-    v0 += v1;
-    v1 = Rotl(v1, 13);
-    v1 ^= v0;
-    v0 = Rotl(v0, 32);
-    v2 += v3;
-    v3 = Rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = Rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = Rotl(v1, 17);
-    v1 ^= v2;
-    v2 = Rotl(v2, 32);
-  }
-  // One compression round per word, three at the end: the 1-3 variant.
-  void Word(uint64_t m) {
-    v3 ^= m;
-    Round();
-    v0 ^= m;
-  }
-};
+inline uint64_t Mix(uint64_t a, uint64_t b) {
+  const __uint128_t r = static_cast<__uint128_t>(a) * b;
+  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
 
 }  // namespace
 
+// A multiply-fold over 16-byte blocks whose every operand is xored with a secret or with the
+// state, which depends on the secrets from the first step: a name can zero a product only by
+// knowing them. The final multiply-fold spreads every input bit over the whole result.
 uint64_t HashObservationKey(const HashKey& key, uint64_t host, std::string_view name) {
-  SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
-             key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
-  s.Word(host);
   const char* p = name.data();
   size_t n = name.size();
-  while (n >= 8) {
-    s.Word(Load64(p));
-    p += 8;
-    n -= 8;
+  uint64_t h = Mix(host ^ key.k0, key.k1 ^ n);
+  while (n >= 16) {
+    h = Mix(Load64(p) ^ key.k1, Load64(p + 8) ^ h);
+    p += 16;
+    n -= 16;
   }
-  // The last word: the remaining bytes and the input's length in its top byte.
-  uint64_t last = static_cast<uint64_t>(name.size() + 8) << 56;
-  for (size_t i = 0; i < n; ++i) last |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-  s.Word(last);
-  s.v2 ^= 0xff;
-  s.Round();
-  s.Round();
-  s.Round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  uint64_t a = 0;
+  uint64_t b = 0;
+  if (n >= 8) {
+    a = Load64(p);
+    b = Load64(p + n - 8);
+  } else if (n > 0) {
+    // 1 to 7 bytes: the first, middle and last byte plus up to 4-byte words at both ends.
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    if (n >= 4) {
+      uint32_t lo;
+      uint32_t hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      a = lo;
+      b = hi;
+    } else {
+      a = (uint64_t{u[0]} << 16) | (uint64_t{u[n >> 1]} << 8) | u[n - 1];
+    }
+  }
+  h = Mix(a ^ key.k2, b ^ h);
+  return Mix(h ^ key.k0, key.k2);
 }
 
 uint64_t HashObservationKey(uint64_t host, std::string_view name) {
