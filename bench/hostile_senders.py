@@ -50,6 +50,8 @@ def free_port():
 
 
 class Agent:
+    running = set()  # stopped by main() when a scenario fails half way
+
     def __init__(self, build, work, extra=(), minute=MINUTE):
         self.work = work
         self.text_port = free_port()
@@ -72,6 +74,7 @@ class Agent:
                "-host-id", "1", "-fetch-config=false", "-lock-dir", work,
                "-save-file", os.path.join(work, "state.dat"), "-log-type", "stderr"] + list(extra)
         self.proc = subprocess.Popen(cmd, stdout=self.log, stderr=self.log, env=env)
+        Agent.running.add(self)
         deadline = time.time() + 30
         while not self.listening():
             if time.time() > deadline or self.proc.poll() is not None:
@@ -105,7 +108,10 @@ class Agent:
                 r = json.loads(line)
                 if r["path"] != "/api/v2/metrics/series":
                     continue
-                body = json.loads(r["body"] or "[]")
+                try:
+                    body = json.loads(r["body"] or "[]")
+                except ValueError:  # a body the sink could not unpack (see body_error)
+                    continue
                 out.append((r["time_ms"], body))
         return out
 
@@ -121,6 +127,7 @@ class Agent:
         return got
 
     def stop(self):
+        Agent.running.discard(self)
         self.proc.terminate()
         try:
             self.proc.wait(timeout=15)
@@ -382,7 +389,11 @@ def main():
     ap.add_argument("--garbage-seconds", type=int, default=30)
     a = ap.parse_args()
     for name in a.scenarios.split(","):
-        globals()["scenario_" + name](a)
+        try:
+            globals()["scenario_" + name](a)
+        finally:
+            for agent in list(Agent.running):
+                agent.stop()
         sys.stdout.flush()
 
 
