@@ -26,9 +26,10 @@ inline constexpr size_t kOutboundCapacity = 1024;
 
 // The default of option max-series. accum_bench measures about 120 bytes per series (entry,
 // index slots, name) and 17 bytes per point, so a series with a minute of per-second points
-// holds about 1.2 KB at the flush: 500 000 series are about 0.6 GB in the accumulator, and the
-// minute's upload batch and the backlog come on top.
-inline constexpr size_t kDefaultMaxSeries = 500'000;
+// holds about 1.2 KB at the flush: 250 000 series are about 0.3 GB in the accumulator. The
+// minute's upload batches and the backlog come on top: under a flood of new names the whole
+// agent peaked at about 3.8 KB per series (bench/hostile_senders.py), so about 1 GB.
+inline constexpr size_t kDefaultMaxSeries = 250'000;
 // Observations stamped more than this many intervals before the agent's clock, or more than
 // kWindowAheadIntervals after it, are refused (the text protocol stamps the receive second).
 inline constexpr uint32_t kWindowPastIntervals = 2;

@@ -67,7 +67,7 @@ TEST(OptionTableTest, DefaultsPrintBackInTheirTextForms) {
       {"lock-dir", "/var/lock/halvory"},
       {"pid-dir", "/var/run"},
       {"max-query-metrics", "-1"},
-      {"max-series", "500000"},
+      {"max-series", "250000"},
       {"compress-metrics", "true"},
       {"compression-level", "-1"},
       {"dump-endpoint", "https://s3.amazonaws.com"},
