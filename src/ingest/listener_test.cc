@@ -611,6 +611,9 @@ TEST_F(UnixFixture, ConnectionsIdleForThirtySecondsAreClosedPartialMessagesToo) 
               ::testing::Contains("handleBinUnixConn error: no data for 30 seconds; connection "
                                   "closed\n"));
   for (int fd : {quiet, partial, busy}) ::close(fd);
+  // The loop uses the clock until it has ended.
+  ASSERT_TRUE(server_->Close().ok());
+  loop_.join();
 }
 
 TEST(BatchQueueTest, HoldsAtMostItsBoundInObservations) {
