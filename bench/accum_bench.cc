@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <span>
@@ -99,6 +100,41 @@ void BM_Add(benchmark::State& state) {
   state.counters["series"] = static_cast<double>(agg.Len());
 }
 BENCHMARK(BM_Add)->Unit(benchmark::kMicrosecond);
+
+// Names of 32 bytes that share one 64-bit hash under an index hash without a key of the kind
+// the accumulator once used (a multiply-fold whose first block multiplies by zero when the
+// name's first 8 bytes equal a known constant): they differ only in bytes 8 to 15. Under a
+// keyed hash they are as good as any names.
+std::vector<std::string> CraftedNames(size_t n) {
+  std::vector<std::string> names;
+  names.reserve(n);
+  const uint64_t zeroing = 0xD6E8FEB86659FD93ull;
+  for (size_t i = 0; i < n; ++i) {
+    std::string name(32, 'x');
+    std::memcpy(name.data(), &zeroing, 8);
+    const uint64_t v = i;
+    std::memcpy(name.data() + 8, &v, 8);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// Creates 20 000 series and then looks each up once more: ordinary names (arg 0) against names
+// crafted to collide (arg 1). The two should cost the same.
+void BM_AddCrafted(benchmark::State& state) {
+  const size_t n = 20'000;
+  std::vector<std::string> names = state.range(0) == 1 ? CraftedNames(n) : Names(n);
+  std::vector<ObservationView> views(n);
+  for (size_t i = 0; i < n; ++i) views[i] = ObservationView(0, names[i], 1, 'g', Ts(kStart + 1));
+  for (auto _ : state) {
+    Aggregator agg;
+    agg.Add(views, kHost);
+    agg.Add(views, kHost);
+    benchmark::DoNotOptimize(agg.Len());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 2 * n));
+}
+BENCHMARK(BM_AddCrafted)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 // The per-second step (Snapshot at a second that is not a flush) with 1 000 000 live
 // counters, each with an increment in every second (added untimed). Flushes are untimed.

@@ -1,9 +1,12 @@
 #include "accum/aggregator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
+
+#include "base/text.h"
 
 namespace hv::accum {
 
@@ -31,7 +34,26 @@ inline bool ContainsTimestamp(const std::vector<DataPoint>& points, Ts t) {
 
 }  // namespace
 
-Aggregator::Aggregator(runtime::Clock& clock) : clock_(&clock) {}
+namespace {
+
+stats::Counter& RefusedObservations(std::string_view reason) {
+  return stats::Default().GetCounter(
+      "hv_aggregator_observations_refused_total",
+      "Observations the accumulator refused: for a new series beyond the series limit, or "
+      "stamped outside the accepted window around the agent's clock",
+      {{"reason", std::string(reason)}});
+}
+
+}  // namespace
+
+Aggregator::Aggregator(runtime::Clock& clock)
+    : clock_(&clock),
+      series_refused_(stats::Default().GetCounter(
+          "hv_aggregator_series_refused_total",
+          "New series refused because the series limit was reached (distinct series per "
+          "minute, estimated)")),
+      refused_cap_(RefusedObservations("series_cap")),
+      refused_window_(RefusedObservations("timestamp_window")) {}
 
 Ts Aggregator::WallSecond() const { return Ts::FromTime(clock_->Now()); }
 
@@ -110,6 +132,10 @@ Aggregator::Entry& Aggregator::Slot(ObservationKeyView key, uint64_t hash, char 
     return entries_[static_cast<size_t>(found)];
   }
   *created = true;
+  return Insert(key, hash, type);
+}
+
+Aggregator::Entry& Aggregator::Insert(ObservationKeyView key, uint64_t hash, char type) {
   // The keys are distinct: rebuilding the index cannot fail.
   if (2 * (entries_.size() + 1) > slots_.size()) (void)Reindex(entries_.size() + 1);
   size_t i = hash & mask_;
@@ -122,8 +148,18 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
   // A value that is not finite would poison a counter for good and make the whole snapshot
   // unencodable: it is ignored entirely, as if it never arrived.
   if (!std::isfinite(o.Value)) return;
-  bool created;
-  Entry& e = Slot(o.GetObservationKeyView(), hash, o.Type, &created);
+  if (window_on_ && !InWindow(o.Timestamp, now)) {
+    ++refused_.pending_window;
+    return;
+  }
+  const int64_t found = Find(hash, o.Host, o.Name);
+  const bool created = found < 0;
+  if (created && entries_.size() >= max_series_) {
+    Refuse(o, hash);
+    return;
+  }
+  Entry& e = created ? Insert(o.GetObservationKeyView(), hash, o.Type)
+                     : entries_[static_cast<size_t>(found)];
   e.last_seen = now;
   if (created) {
     if (e.kind == Kind::kDeriver) {
@@ -244,7 +280,51 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
 
   Expire(now);
   last_flush_ = now;
+  if (refused_.minute != 0) ReportRefused();
   return out;
+}
+
+bool Aggregator::InWindow(Ts t, Ts now) const {
+  const uint64_t interval = Interval.Seconds();
+  const uint64_t s = t.Seconds();
+  const uint64_t n = now.Seconds();
+  return s + interval * window_past_ >= n && s <= n + interval * window_ahead_;
+}
+
+void Aggregator::Refuse(const ObservationView& o, uint64_t hash) {
+  ++refused_.pending_cap;
+  if (refused_.minute++ == 0) {
+    refused_.example_host = o.Host;
+    refused_.example.assign(o.Name.substr(0, kExampleBytes));
+  }
+  if (refused_.seen.empty()) refused_.seen.assign(kRefusedBuckets / 64, 0);
+  const size_t bucket = hash & (kRefusedBuckets - 1);
+  refused_.seen[bucket / 64] |= uint64_t{1} << (bucket % 64);
+}
+
+void Aggregator::PublishRefused() {
+  if (refused_.pending_cap != 0) refused_cap_.Add(refused_.pending_cap);
+  if (refused_.pending_window != 0) refused_window_.Add(refused_.pending_window);
+  refused_.pending_cap = 0;
+  refused_.pending_window = 0;
+}
+
+void Aggregator::ReportRefused() {
+  size_t set = 0;
+  for (uint64_t w : refused_.seen) set += static_cast<size_t>(std::popcount(w));
+  // Linear counting: with z of m buckets still empty, about m ln(m / z) distinct hashes fell
+  // in; a full bitmap says only "at least m ln m".
+  const double m = static_cast<double>(kRefusedBuckets);
+  const double empty = std::max(1.0, m - static_cast<double>(set));
+  const auto series = static_cast<uint64_t>(std::llround(m * std::log(m / empty)));
+  series_refused_.Add(std::max<uint64_t>(series, 1));
+  log::Warnf(
+      "accumulate: series limit of %d reached: refused %d observations of about %d new series "
+      "since the last flush, e.g. host %d name %s",
+      max_series_, refused_.minute, std::max<uint64_t>(series, 1), refused_.example_host,
+      base::Quote(refused_.example));
+  std::fill(refused_.seen.begin(), refused_.seen.end(), 0);
+  refused_.minute = 0;
 }
 
 void Aggregator::Expire(Ts now) {

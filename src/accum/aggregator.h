@@ -15,6 +15,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "base/error.h"
 #include "log/log.h"
 #include "runtime/clock.h"
+#include "stats/stats.h"
 #include "telemetry/counter.h"
 #include "telemetry/deriver.h"
 #include "telemetry/observation.h"
@@ -77,6 +79,22 @@ class Aggregator {
     for (size_t i = n > kAhead ? n - kAhead : 0; i < n; ++i) {
       AddOne(ring[i % kAhead].o, ring[i % kAhead].hash, now);
     }
+    if (refused_.pending_cap != 0 || refused_.pending_window != 0) PublishRefused();
+  }
+
+  // The most live series, over all hosts: an observation that would create one more is
+  // refused and counted, and once a minute a warning says how many were refused. Series that
+  // exist keep flowing; series that expire free their room. Unlimited unless set.
+  void SetMaxSeries(size_t n) { max_series_ = n; }
+
+  // Observations stamped more than `past` intervals before the wall-clock second, or more than
+  // `ahead` intervals after it, are refused and counted. This bounds the seconds (and so the
+  // points) a series can gain between two flushes, and the intervals a flush can find. Off
+  // (every second accepted) unless set.
+  void SetTimestampWindow(uint32_t past, uint32_t ahead) {
+    window_past_ = past;
+    window_ahead_ = ahead;
+    window_on_ = true;
   }
 
   // Advances to second `now`: counter rates for the second that just ended, and at a flush
@@ -176,6 +194,26 @@ class Aggregator {
     }
   }
   void AddOne(const telemetry::ObservationView& o, uint64_t hash, telemetry::Ts now);
+  // Refused observations, counted per call of Add and published at its end; the minute's
+  // figures go into the flush's warning line.
+  struct Refused {
+    uint64_t pending_cap = 0;
+    uint64_t pending_window = 0;
+    uint64_t minute = 0;  // observations refused by the cap since the last flush
+    std::string example;  // one refused series' name, cut to kExampleBytes
+    uint64_t example_host = 0;
+    // Linear counting of the distinct series refused since the last flush: a bit per hash
+    // bucket, allocated at the first refusal.
+    std::vector<uint64_t> seen;
+  };
+  static constexpr size_t kRefusedBuckets = size_t{1} << 20;
+  static constexpr size_t kExampleBytes = 80;
+  void Refuse(const telemetry::ObservationView& o, uint64_t hash);
+  void PublishRefused();
+  // Logs the minute's refusals and counts the distinct series refused.
+  void ReportRefused();
+  bool InWindow(telemetry::Ts t, telemetry::Ts now) const;
+
   // Appends a point to a series.
   static void Append(Entry& e, telemetry::DataPoint p) {
     if (e.points.empty()) {
@@ -191,6 +229,8 @@ class Aggregator {
   int64_t Find(uint64_t hash, uint64_t host, std::string_view name) const;
   // The entry of `key`, created with `type` when absent; `created` tells which.
   Entry& Slot(telemetry::ObservationKeyView key, uint64_t hash, char type, bool* created);
+  // Indexes and creates the entry of `key`. REQUIRES: no entry has this key.
+  Entry& Insert(telemetry::ObservationKeyView key, uint64_t hash, char type);
   // A new entry for `key`, not yet in the index.
   Entry& NewEntry(telemetry::ObservationKeyView key, char type);
   // Rebuilds the index for the current entries, sized for `capacity` of them. False when two
@@ -221,6 +261,14 @@ class Aggregator {
   telemetry::Ts last_snapshot_;
   size_t max_state_bytes_ = size_t{4} << 30;
   int compression_level_ = -1;
+  size_t max_series_ = SIZE_MAX;
+  bool window_on_ = false;
+  uint32_t window_past_ = 0;
+  uint32_t window_ahead_ = 0;
+  Refused refused_;
+  stats::Counter& series_refused_;
+  stats::Counter& refused_cap_;
+  stats::Counter& refused_window_;
 };
 
 }  // namespace hv::accum

@@ -9,7 +9,9 @@
 #include <tuple>
 #include <vector>
 
+#include "log/capture_sink.h"
 #include "runtime/clock.h"
+#include "stats/stats.h"
 
 namespace hv::accum {
 namespace {
@@ -359,6 +361,103 @@ TEST_F(AggregatorTest, AddTakesViewsAndObservations) {
   agg_.Add(views, kOwnHost);
   agg_.Add(std::vector<Observation>{{0, name, 3, 'g', Ts(101), 0}}, kOwnHost);
   EXPECT_EQ(PointsOf(name), (Points{{100, 2}, {101, 3}}));
+}
+
+// --- Limits on what a sender can make the accumulator hold ---
+
+uint64_t CounterValue(std::string_view name, stats::Labels labels = {}) {
+  return stats::Default().GetCounter(name, "", std::move(labels)).Value();
+}
+uint64_t RefusedFor(std::string_view reason) {
+  return CounterValue("hv_aggregator_observations_refused_total",
+                      {{"reason", std::string(reason)}});
+}
+
+TEST_F(AggregatorTest, SeriesBeyondTheLimitAreRefusedWhileKnownOnesKeepFlowing) {
+  log::CaptureSink* sink = log::UseCaptureSink();
+  agg_.SetMaxSeries(2);
+  const uint64_t refused_before = RefusedFor("series_cap");
+  const uint64_t series_before = CounterValue("hv_aggregator_series_refused_total");
+  Obs("a", 1, 'g', 100);
+  Obs("b", 1, 'g', 100);
+  // Two observations of one new series and one of another are refused.
+  At(101);
+  const std::vector<ObservationView> batch = {
+      ObservationView(0, "a", 5, 'g', Ts(101)), ObservationView(0, "new\x1b[31m", 5, 'g', Ts(101)),
+      ObservationView(0, "new\x1b[31m", 6, 'g', Ts(101)), ObservationView(0, "b", 6, 'g', Ts(101)),
+      ObservationView(9, "other", 6, 'g', Ts(101))};
+  agg_.Add(batch, kOwnHost);
+  EXPECT_EQ(agg_.Len(), 2u);
+  EXPECT_FALSE(Has("new\x1b[31m"));
+  EXPECT_EQ(PointsOf("a"), (Points{{101, 5}}));
+  EXPECT_EQ(PointsOf("b"), (Points{{101, 6}}));
+  EXPECT_EQ(RefusedFor("series_cap") - refused_before, 3u);
+
+  // The flush says once how many were refused, with one example made safe for the log.
+  At(120);
+  agg_.Snapshot(Ts(120));
+  std::vector<std::string> lines = sink->Texts();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], ::testing::HasSubstr(
+                            "accumulate: series limit of 2 reached: refused 3 observations of "
+                            "about 2 new series since the last flush, e.g. host 77 name "
+                            "\"new\\x1b[31m\""));
+  EXPECT_EQ(CounterValue("hv_aggregator_series_refused_total") - series_before, 2u);
+  agg_.Snapshot(Ts(180));  // nothing refused since: no line
+  EXPECT_EQ(sink->Texts().size(), 1u);
+
+  // Series that expire free their room.
+  At(241);
+  agg_.Snapshot(Ts(240));
+  EXPECT_EQ(agg_.Len(), 0u);
+  Obs("new", 1, 'g', 241);
+  EXPECT_TRUE(Has("new"));
+}
+
+TEST_F(AggregatorTest, ObservationsOutsideTheWindowAroundTheClockAreRefused) {
+  agg_.Interval = Ts(60);
+  agg_.SetTimestampWindow(2, 1);
+  struct Case {
+    uint32_t stamp;
+    bool kept;
+  };
+  // The clock reads 1000: from 880 (two intervals before) to 1060 (one after) is accepted.
+  const Case cases[] = {{1000, true},  {880, true}, {879, false},       {1060, true},
+                        {1061, false}, {0, false},  {UINT32_MAX, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    Aggregator agg(clock_);
+    agg.Interval = Ts(60);
+    agg.SetTimestampWindow(2, 1);
+    At(1000);
+    const uint64_t before = RefusedFor("timestamp_window");
+    // A derivative series: the first reading only primes it, the second makes a point.
+    const std::vector<ObservationView> batch = {ObservationView(0, "d", 1, 'd', Ts(c.stamp)),
+                                                ObservationView(0, "d", 1, 'd', Ts(c.stamp))};
+    agg.Add(batch, kOwnHost);
+    Aggregator::SeriesState st;
+    EXPECT_EQ(agg.Get(ObservationKeyView{kOwnHost, "d"}, &st), c.kept);
+    EXPECT_EQ(RefusedFor("timestamp_window") - before, c.kept ? 0u : 2u);
+  }
+}
+
+TEST_F(AggregatorTest, ScatteredSecondsGiveAFlushFewMatrices) {
+  // Seconds claimed all over the window, in decreasing order: the flush finds at most the
+  // intervals the window spans.
+  agg_.SetTimestampWindow(2, 1);
+  At(1019);
+  std::vector<ObservationView> batch;
+  for (uint32_t t = 2000; t >= 7; t -= 7) {
+    batch.push_back(ObservationView(0, "g", 1, 'g', Ts(t)));
+  }
+  agg_.Add(batch, kOwnHost);
+  At(1020);
+  const std::vector<ObservationMatrix> out = agg_.Snapshot(Ts(1020));
+  EXPECT_LE(out.size(), 4u);
+  size_t points = 0;
+  for (const ObservationMatrix& m : out) points += Contents(m).size();
+  // 26 seconds of 899 .. 1079 are accepted; the first only created the series.
+  EXPECT_EQ(points, 25u);
 }
 
 }  // namespace

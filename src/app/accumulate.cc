@@ -82,6 +82,8 @@ class AccumulateLoop {
   void Run(runtime::polytick::TickChan& ticks) {
     aggregator_ = RestoreState(options_.save_file, *options_.clock, &flush_logger_);
     aggregator_->Interval = telemetry::Ts(options_.interval);
+    aggregator_->SetMaxSeries(options_.max_series);
+    aggregator_->SetTimestampWindow(kWindowPastIntervals, kWindowAheadIntervals);
     bool done = false;
     bool busy = false;
     while (!done) {
@@ -134,7 +136,7 @@ class AccumulateLoop {
     metrics_seen_ += static_cast<int64_t>(size);
     counters_.observations.Add(size);
     aggregator_->Add(batch, options_.host);
-    incoming_.Recycle(std::move(batch));
+    incoming_.Done(std::move(batch));
     if (options_.batch_done) options_.batch_done();
     return size;
   }

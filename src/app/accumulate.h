@@ -24,6 +24,17 @@ namespace hv::app {
 using OutboundChan = runtime::Chan<telemetry::ObservationMatrix>;
 inline constexpr size_t kOutboundCapacity = 1024;
 
+// The default of option max-series. accum_bench measures about 120 bytes per series (entry,
+// index slots, name) and 17 bytes per point, so a series with a minute of per-second points
+// holds about 1.2 KB at the flush: 250 000 series are about 0.3 GB in the accumulator. The
+// minute's upload batches and the backlog come on top: under a flood of new names the whole
+// agent peaked at about 3.8 KB per series (bench/hostile_senders.py), so about 1 GB.
+inline constexpr size_t kDefaultMaxSeries = 250'000;
+// Observations stamped more than this many intervals before the agent's clock, or more than
+// kWindowAheadIntervals after it, are refused (the text protocol stamps the receive second).
+inline constexpr uint32_t kWindowPastIntervals = 2;
+inline constexpr uint32_t kWindowAheadIntervals = 1;
+
 // The self-metric: a gauge of the observations received since the previous per-second step.
 inline constexpr std::string_view kMetricsSeenName = "agents.hv_aggregator.metrics_seen";
 
@@ -31,7 +42,9 @@ struct AccumulateOptions {
   uint64_t host = 0;  // the agent's own host identifier
   std::string save_file = std::string(kDefaultSaveFile);
   runtime::Clock* clock = &runtime::SystemClock();  // must outlive the loop
-  uint32_t interval = 60;  // seconds of one flush interval (the minute)
+  uint32_t interval = 60;                           // seconds of one flush interval (the minute)
+  // The most live series over all hosts (option max-series); new series beyond it are refused.
+  size_t max_series = kDefaultMaxSeries;
   // Called on the loop's thread once a batch has been added and handed back for reuse, so a
   // test knows the loop is done with it. Empty in the program.
   std::function<void()> batch_done;

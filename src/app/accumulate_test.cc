@@ -215,6 +215,31 @@ TEST_F(AccumulateTest, StepOfANewSecondRunsBeforeItsFirstBatch) {
   EXPECT_THAT(state_->Await(5), ElementsAre("Warn", "OK", "Warn", "OK", "Warn"));
 }
 
+TEST_F(AccumulateTest, SecondsFarFromTheAgentsClockAreRefusedAndNewSeriesStopAtTheLimit) {
+  options_.max_series = 3;  // the self-metric, "near" and "late"
+  Start();
+  // The clock reads 1000: 880 to 1060 is accepted, whichever listener the batch came from.
+  Feed(1000, 0,
+       {{0, "near", 1, 'g', Ts(1000)},
+        {0, "late", 1, 'g', Ts(880)},
+        {0, "old", 1, 'g', Ts(879)},
+        {0, "future", 1, 'g', Ts(1061)}});
+  Feed(1001, 0,
+       {{0, "near", 2, 'g', Ts(1001)},
+        {0, "late", 3, 'g', Ts(881)},
+        {0, "beyond.limit", 1, 'g', Ts(1001)},
+        {0, "beyond.limit", 1, 'g', Ts(1002)}});
+  Tick(1020);
+  std::vector<std::string> names;
+  while (std::optional<telemetry::ObservationMatrix> m = NextMatrix()) {
+    for (const auto& [key, series] : m->GetAll()) names.push_back(key.Name);
+    if (outbound_.Len() == 0) break;
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre(std::string(kMetricsSeenName), "late", "near"));
+  EXPECT_TRUE(HasLine(sink_, "series limit of 3 reached: refused 2 observations"));
+}
+
 TEST_F(AccumulateTest, TicksOfTheSameSecondRunTheStepOnce) {
   Start();
   Tick(130, 100);

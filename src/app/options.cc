@@ -71,6 +71,9 @@ std::vector<Row> OptionTable(Settings& s) {
       {"pid-dir", &s.pid_dir, "Directory where this program will write its PID file"},
       {"max-query-metrics", &s.max_query_metrics,
        "Maximum number of query metrics to send per category"},
+      {"max-series", &s.max_series,
+       "Maximum number of live series over all hosts; observations of new series beyond it "
+       "are refused"},
       {"compress-metrics", &s.compress_metrics, "Enable to gzip metrics that we send to the API."},
       {"compression-level", &s.compression_level,
        "Compression level to use when sending metrics to the API. The default (-1) is zlib's "
@@ -128,7 +131,7 @@ std::vector<std::string> HiddenOptionNames() {
           "help-secret",          "fetch-config",      "profiling",         "pid-dir",
           "max-query-metrics",    "aggr-unix-bin-uri", "dump-bucket",       "dump-key",
           "dump-secret",          "dump-endpoint",     "override-os-certs", "enable-rw-timeouts",
-          "audit-cancelled-conns"};
+          "audit-cancelled-conns", "max-series"};
 }
 
 std::vector<std::string> SensitiveOptionNames() { return {"api-token", "dump-secret"}; }

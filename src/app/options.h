@@ -64,6 +64,7 @@ struct Settings {
   std::string lock_dir = "/var/lock/halvory";
   std::string pid_dir = "/var/run";  // accepted and ignored
   int64_t max_query_metrics = -1;
+  int64_t max_series = 250'000;  // kDefaultMaxSeries (app/accumulate.h)
   bool compress_metrics = true;
   int64_t compression_level = -1;
   std::string dump_bucket;

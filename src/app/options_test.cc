@@ -33,7 +33,8 @@ TEST(OptionTableTest, RegistersEveryOptionInOrder) {
                   "aggr-unix-bin-uri", "status-uri", "host-id", "proxy-uri", "api-uri",
                   "override-os-certs", "api-token", "backlog", "license", "log-dir", "save-file",
                   "log-type", "log-level", "log-max-size", "log-max-backups", "profiling",
-                  "fetch-config", "lock-dir", "pid-dir", "max-query-metrics", "compress-metrics",
+                  "fetch-config", "lock-dir", "pid-dir", "max-query-metrics", "max-series",
+                  "compress-metrics",
                   "compression-level", "dump-bucket", "dump-key", "dump-secret", "dump-endpoint",
                   "enable-rw-timeouts", "audit-cancelled-conns", "help-secret"));
   EXPECT_THAT(HiddenOptionNames(),
@@ -41,7 +42,7 @@ TEST(OptionTableTest, RegistersEveryOptionInOrder) {
                                    "help-secret", "fetch-config", "profiling", "pid-dir",
                                    "max-query-metrics", "aggr-unix-bin-uri", "dump-bucket",
                                    "dump-key", "dump-secret", "dump-endpoint", "override-os-certs",
-                                   "enable-rw-timeouts", "audit-cancelled-conns"));
+                                   "enable-rw-timeouts", "audit-cancelled-conns", "max-series"));
   EXPECT_THAT(SensitiveOptionNames(), testing::ElementsAre("api-token", "dump-secret"));
 }
 
@@ -71,6 +72,7 @@ TEST(OptionTableTest, DefaultsPrintBackInTheirTextForms) {
       {"lock-dir", "/var/lock/halvory"},
       {"pid-dir", "/var/run"},
       {"max-query-metrics", "-1"},
+      {"max-series", "250000"},
       {"compress-metrics", "true"},
       {"compression-level", "-1"},
       {"dump-endpoint", "https://s3.amazonaws.com"},

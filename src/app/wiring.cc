@@ -337,6 +337,7 @@ void StartTasks(Pipeline& p) {
     AccumulateOptions opts;
     opts.host = p.settings->host_id;
     opts.save_file = p.settings->save_file;
+    if (p.settings->max_series > 0) opts.max_series = static_cast<size_t>(p.settings->max_series);
     opts.interval = p.interval;
     Accumulate(sub->C(), *p.incoming, *p.outbound, *guard, opts);
     p.outbound->Close();

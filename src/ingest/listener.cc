@@ -1,5 +1,6 @@
 #include "ingest/listener.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -9,7 +10,8 @@
 
 namespace hv::ingest {
 
-BatchQueue::BatchQueue(size_t capacity, size_t spares) : queue_(capacity), spares_(spares) {}
+BatchQueue::BatchQueue(size_t capacity, size_t spares, size_t max_observations)
+    : queue_(capacity), spares_(spares), max_observations_(max_observations) {}
 
 Batch BatchQueue::Spare() {
   if (std::optional<Batch> b = spares_.TryRecv()) return std::move(*b);
@@ -17,9 +19,47 @@ Batch BatchQueue::Spare() {
 }
 
 bool BatchQueue::Send(Batch&& batch) {
+  const size_t n = batch.size();
+  {
+    std::unique_lock<std::mutex> l(mu_);
+    room_.wait(
+        l, [&] { return closed_ || observations_ == 0 || observations_ + n <= max_observations_; });
+    if (!closed_) observations_ += n;
+  }
   if (queue_.Send(std::move(batch))) return true;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    observations_ -= std::min(observations_, n);
+  }
+  room_.notify_all();
   Recycle(std::move(batch));
   return false;
+}
+
+void BatchQueue::Done(Batch&& batch) {
+  const size_t n = batch.size();
+  if (n != 0) {
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      observations_ -= std::min(observations_, n);
+    }
+    room_.notify_all();
+  }
+  Recycle(std::move(batch));
+}
+
+void BatchQueue::Close() {
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    closed_ = true;
+  }
+  room_.notify_all();
+  queue_.Close();
+}
+
+size_t BatchQueue::Observations() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return observations_;
 }
 
 void BatchQueue::Recycle(Batch&& batch) {

@@ -15,8 +15,10 @@
 // and a Unix-domain stream listener that serves the binary protocol over any number of
 // connections (unix_server.h).
 
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -27,8 +29,13 @@
 
 namespace hv::ingest {
 
-// The capacity of the incoming queue.
+// The capacity of the incoming queue, in batches.
 inline constexpr size_t kIncomingCapacity = 1024;
+// The most observations the incoming queue holds. A batch is at most a few thousand (a binary
+// message of 64 KiB), so this is a few hundred of the largest batches and about 20 MB of
+// records and names; while it is full the listeners wait and the kernel's receive buffers take
+// the burst.
+inline constexpr size_t kIncomingObservations = 262'144;
 // The receive buffer of the text listener: the longest datagram it reads whole.
 inline constexpr size_t kTextBufferSize = 4064;
 
@@ -41,28 +48,41 @@ class BatchQueue {
   // so that one burst of huge messages does not pin its memory in the spares.
   static constexpr size_t kMaxSpareObservations = 4096;
 
-  explicit BatchQueue(size_t capacity = kIncomingCapacity, size_t spares = 64);
+  explicit BatchQueue(size_t capacity = kIncomingCapacity, size_t spares = 64,
+                      size_t max_observations = kIncomingObservations);
   BatchQueue(const BatchQueue&) = delete;
   BatchQueue& operator=(const BatchQueue&) = delete;
 
   // Producers: an empty batch, recycled when one is available.
   Batch Spare();
-  // Producers: waits for room. False once the queue is closed; the batch is then recycled.
+  // Producers: waits for room, in batches and in observations (a batch larger than the whole
+  // bound waits for an empty queue). False once the queue is closed; the batch is then
+  // recycled.
   bool Send(Batch&& batch);
 
   // The consumer side. Recv: nullopt once closed and drained.
   runtime::Chan<Batch>& chan() { return queue_; }
   std::optional<Batch> Recv() { return queue_.Recv(); }
-  // Hands a batch the consumer has finished with back to the producers.
+  // Hands a batch back to the producers for reuse (from either side).
   void Recycle(Batch&& batch);
+  // The consumer: a batch taken from the queue has been handled. Frees its observations' room
+  // in the queue and recycles it. Every batch received must be handed back this way.
+  void Done(Batch&& batch);
 
   // Tells the consumer that the stream has ended.
-  void Close() { queue_.Close(); }
+  void Close();
   size_t Len() const { return queue_.Len(); }
+  // The observations in batches sent and not yet handed back with Done.
+  size_t Observations() const;
 
  private:
   runtime::Chan<Batch> queue_;
   runtime::Chan<Batch> spares_;
+  const size_t max_observations_;
+  mutable std::mutex mu_;
+  std::condition_variable room_;
+  size_t observations_ = 0;  // guarded by mu_
+  bool closed_ = false;      // guarded by mu_
 };
 
 // One ingest endpoint. The receive loops run in a task of their own until Close is called from

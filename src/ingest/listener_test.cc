@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -31,6 +32,8 @@
 #include "log/capture_sink.h"
 #include "runtime/clock.h"
 #include "runtime/select.h"
+#include "runtime/signal.h"
+#include "stats/stats.h"
 #include "support/alloc_count.h"
 
 namespace hv::ingest {
@@ -242,7 +245,7 @@ TEST_F(UdpFixture, SteadyStateAllocatesNothingPerDatagram) {
   auto round = [&] {
     client_->Send(d);
     std::optional<Batch> b = queue_.Recv();
-    if (b.has_value()) queue_.Recycle(std::move(*b));
+    if (b.has_value()) queue_.Done(std::move(*b));
   };
   for (int i = 0; i < 50; ++i) round();
   const long before = test_support::AllocationCount();
@@ -545,6 +548,101 @@ TEST_F(UnixFixture, AcceptErrorsAreLoggedOncePerMinute) {
   // The loop uses the clock until it has ended.
   ASSERT_TRUE(server_->Close().ok());
   loop_.join();
+}
+
+// Whether the peer of `fd` closes it within 5 s (the test fails rather than hangs).
+bool ClosedByPeerWithin5s(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, 5000) != 1) return false;
+  char byte;
+  return ::read(fd, &byte, 1) == 0;
+}
+
+uint64_t UnixCount(std::string_view name) { return stats::Default().GetCounter(name, "").Value(); }
+
+TEST_F(UnixFixture, ConnectionsBeyondTheLimitAreClosedAtOnceAndTheRestServed) {
+  Start();
+  const uint64_t refused = UnixCount("hv_aggregator_unix_connections_refused_total");
+  std::vector<int> idle;
+  for (size_t i = 0; i < UnixServer::kMaxConnections; ++i) {
+    idle.push_back(ConnectUnix(path_));
+    ASSERT_GE(idle.back(), 0);
+  }
+  // One more is accepted and closed: its peer reads the end of the stream.
+  const int extra = ConnectUnix(path_);
+  ASSERT_GE(extra, 0);
+  EXPECT_TRUE(ClosedByPeerWithin5s(extra));
+  ::close(extra);
+  EXPECT_EQ(UnixCount("hv_aggregator_unix_connections_refused_total") - refused, 1u);
+  // The ones within the limit are served.
+  WriteAll(idle.back(), BinaryMessage(1, 10, {"in"}));
+  std::optional<Batch> b = RecvWithin(queue_);
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ((*b)[0].Name, "in");
+  for (int fd : idle) ::close(fd);
+}
+
+TEST_F(UnixFixture, ConnectionsIdleForThirtySecondsAreClosedPartialMessagesToo) {
+  runtime::FakeClock clock;
+  Start(clock);
+  const uint64_t closed = UnixCount("hv_aggregator_unix_connections_idle_closed_total");
+  const int quiet = ConnectUnix(path_);
+  const int partial = ConnectUnix(path_);
+  const int busy = ConnectUnix(path_);
+  ASSERT_GE(quiet, 0);
+  ASSERT_GE(partial, 0);
+  ASSERT_GE(busy, 0);
+  const std::string msg = BinaryMessage(1, 10, {"m"});
+  WriteAll(partial, msg.substr(0, 5));
+  WriteAll(busy, msg);
+  ASSERT_TRUE(RecvWithin(queue_).has_value());  // all three are accepted by now
+  clock.Advance(29s);
+  WriteAll(busy, msg);
+  ASSERT_TRUE(RecvWithin(queue_).has_value());
+  clock.Advance(2s);
+  // The loop looks at the deadlines at least four times a second.
+  EXPECT_TRUE(ClosedByPeerWithin5s(quiet));
+  EXPECT_TRUE(ClosedByPeerWithin5s(partial));
+  EXPECT_EQ(UnixCount("hv_aggregator_unix_connections_idle_closed_total") - closed, 2u);
+  // The connection that spoke within the 30 s is still served.
+  WriteAll(busy, msg);
+  EXPECT_TRUE(RecvWithin(queue_).has_value());
+  EXPECT_THAT(log_.Lines(),
+              ::testing::Contains("handleBinUnixConn error: no data for 30 seconds; connection "
+                                  "closed\n"));
+  for (int fd : {quiet, partial, busy}) ::close(fd);
+  // The loop uses the clock until it has ended.
+  ASSERT_TRUE(server_->Close().ok());
+  loop_.join();
+}
+
+TEST(BatchQueueTest, HoldsAtMostItsBoundInObservations) {
+  BatchQueue q(/*capacity=*/100, /*spares=*/4, /*max_observations=*/10);
+  const auto batch = [](size_t n) {
+    Batch b;
+    for (size_t i = 0; i < n; ++i) b.Add(0, "m", 1, 'g', telemetry::Ts(1));
+    return b;
+  };
+  ASSERT_TRUE(q.Send(batch(6)));
+  ASSERT_TRUE(q.Send(batch(4)));
+  EXPECT_EQ(q.Observations(), 10u);
+  // The next waits until the consumer has handed a batch back.
+  runtime::Signal sent;
+  std::thread producer([&] {
+    q.Send(batch(5));
+    sent.Close();
+  });
+  EXPECT_FALSE(sent.WaitFor(100ms));
+  std::optional<Batch> first = q.Recv();
+  ASSERT_TRUE(first.has_value());
+  q.Done(std::move(*first));
+  EXPECT_TRUE(sent.WaitFor(5s)) << "the producer did not get room";
+  producer.join();
+  EXPECT_EQ(q.Observations(), 9u);
+  // Close frees a producer that waits for room.
+  std::thread big([&] { EXPECT_FALSE(q.Send(batch(20))); });
+  q.Close();
+  big.join();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 # queue.
 target_sources(hv_ingest PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/counters.cc
+  ${CMAKE_CURRENT_LIST_DIR}/error_lines.cc
   ${CMAKE_CURRENT_LIST_DIR}/listener.cc
   ${CMAKE_CURRENT_LIST_DIR}/udp_server.cc
   ${CMAKE_CURRENT_LIST_DIR}/unix_server.cc)
@@ -12,4 +13,8 @@ hv_test(NAME ingest_listener_test
   DEPS hv_ingest hv_alloc_count)
 hv_test(NAME ingest_counters_test
   SRCS ${CMAKE_CURRENT_LIST_DIR}/counters_test.cc
+  DEPS hv_ingest)
+
+hv_test(NAME ingest_error_lines_test
+  SRCS ${CMAKE_CURRENT_LIST_DIR}/error_lines_test.cc
   DEPS hv_ingest)

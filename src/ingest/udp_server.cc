@@ -19,6 +19,7 @@
 #include "base/text.h"
 #include "ingest/binary_msg.h"
 #include "ingest/counters.h"
+#include "ingest/error_lines.h"
 #include "ingest/proto_line.h"
 #include "telemetry/ts.h"
 
@@ -406,9 +407,10 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
   Datagrams dg(kTextDatagramsPerRead, kTextBufferSize);
   ListenerCounters counters(Label("text"));
   counters.receive_buffer_bytes.Set(GrantedBuffer(fd));
-  auto on_error = [logger, &counters](const base::Error& err) {
+  ErrorLines lines(Label("text"), clock_);
+  auto on_error = [logger, &counters, &lines](const base::Error& err) {
     counters.DecodeError(err.message());
-    if (logger != nullptr) logger->Println("unable to decode line:", err);
+    lines.Println(logger, "decode", "unable to decode line:", err);
   };
   for (;;) {
     const int n = dg.Receive(fd);
@@ -416,14 +418,13 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
     const telemetry::Ts now = telemetry::Ts::FromTime(clock_.Now());
     if (exit_.load(std::memory_order_acquire)) break;
     if (n < 0) {
-      if (logger != nullptr) {
-        logger->Println("error reading:", base::Error(base::Sprintf("read %s %s: %s", network_,
-                                                                    address_, ErrnoText(err))));
-      }
+      lines.Println(logger, "read", "error reading:",
+                    base::Sprintf("read %s %s: %s", network_, address_, ErrnoText(err)));
       continue;
     }
     counters.datagrams.Add(static_cast<uint64_t>(n));
     dg.CountDrops(n, counters.kernel_drops);
+    lines.Poll(logger);
     Batch batch = out.Spare();
     for (int i = 0; i < n; ++i) {
       std::string_view text = AsText(dg.Data(i));
@@ -450,19 +451,19 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
   Datagrams dg(kBinaryDatagramsPerRead, kBinaryBufferSize);
   ListenerCounters counters(Label("binary"));
   counters.receive_buffer_bytes.Set(GrantedBuffer(fd));
+  ErrorLines lines(Label("binary"), clock_);
   for (;;) {
     const int n = dg.Receive(fd);
     const int err = errno;
     if (exit_.load(std::memory_order_acquire)) break;
     if (n < 0) {
-      if (logger != nullptr) {
-        logger->Println("error reading binary sample:",
-                        base::Sprintf("read %s %s: %s", network_, address_, ErrnoText(err)));
-      }
+      lines.Println(logger, "read", "error reading binary sample:",
+                    base::Sprintf("read %s %s: %s", network_, address_, ErrnoText(err)));
       continue;
     }
     counters.datagrams.Add(static_cast<uint64_t>(n));
     dg.CountDrops(n, counters.kernel_drops);
+    lines.Poll(logger);
     Batch batch = out.Spare();
     for (int i = 0; i < n; ++i) {
       base::Error derr;
@@ -474,7 +475,7 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
       }
       if (derr) {
         counters.DecodeError(derr.message());
-        if (logger != nullptr) logger->Println("ReceiveGobMessages:", derr);
+        lines.Println(logger, "decode", "ReceiveGobMessages:", derr);
       }
     }
     counters.observations.Add(batch.size());

@@ -1,5 +1,7 @@
 #include "ingest/unix_server.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,15 +13,15 @@
 #include <cstring>
 #include <span>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/errno_text.h"
 #include "base/text.h"
 #include "ingest/binary_msg.h"
+#include "ingest/counters.h"
+#include "ingest/error_lines.h"
 #include "runtime/select.h"
 #include "runtime/signal.h"
-#include "runtime/task.h"
 #include "stats/stats.h"
 
 namespace hv::ingest {
@@ -29,73 +31,54 @@ using base::ErrnoText;
 struct UnixServer::Shared {
   std::mutex mu;
   std::condition_variable idle;  // signalled when `running` drops to 0
-  int running = 0;               // guarded by mu: the accept loop and the connection tasks
+  int running = 0;               // guarded by mu: the receive loop
   bool closed = false;           // guarded by mu
   runtime::Signal quit;          // closed by Close: every connection is to end
+  int wake = -1;                 // an eventfd written by Close, so the loop's poll returns
 };
 
 namespace {
 
 constexpr std::chrono::seconds kAcceptErrorLogEvery(60);
-
-stats::Gauge& ConnectionsOpen() {
-  static stats::Gauge& g = stats::Default().GetGauge(
-      "hv_aggregator_unix_connections_open", "Connections open on the Unix-domain listener.");
-  return g;
-}
-
-stats::Counter& ConnectionsAccepted() {
-  static stats::Counter& c =
-      stats::Default().GetCounter("hv_aggregator_unix_connections_accepted_total",
-                                  "Connections accepted on the Unix-domain listener.");
-  return c;
-}
 constexpr std::chrono::milliseconds kAcceptRetryPause(500);
+// The longest the loop sleeps in poll: idle deadlines are checked at least this often.
+constexpr int kPollMillis = 250;
 
-void TaskEnded(UnixServer::Shared& s) {
-  std::lock_guard<std::mutex> l(s.mu);
-  if (--s.running == 0) s.idle.notify_all();
+// The counters of the Unix-domain listener.
+struct UnixCounters {
+  stats::Gauge& open = stats::Default().GetGauge("hv_aggregator_unix_connections_open",
+                                                 "Unix-domain connections open now");
+  stats::Counter& accepted = stats::Default().GetCounter(
+      "hv_aggregator_unix_connections_accepted_total", "Unix-domain connections accepted");
+  stats::Counter& refused = stats::Default().GetCounter(
+      "hv_aggregator_unix_connections_refused_total",
+      "Unix-domain connections closed at once because the connection limit was reached");
+  stats::Counter& idle_closed =
+      stats::Default().GetCounter("hv_aggregator_unix_connections_idle_closed_total",
+                                  "Unix-domain connections closed after 30 s without a byte");
+};
+
+UnixCounters& Counters() {
+  static UnixCounters* c = new UnixCounters();
+  return *c;
 }
 
-// One connection: reads messages until the stream ends, fails or the listener is closed.
-void HandleBinUnixConn(std::shared_ptr<UnixServer::Shared> shared, int fd, BatchQueue& out,
-                       log::CoreLogger* logger) {
-  ConnectionsOpen().Add(1);
-  struct Closed {
-    ~Closed() { ConnectionsOpen().Add(-1); }
-  } closed;
-  runtime::Signal done;
-  // The watcher ends a blocked read when the listener is closed. The descriptor is closed
-  // only after the watcher has ended, so it never acts on a reused descriptor number.
-  std::thread watcher = runtime::StartTask("handleBinUnixConn watcher", [&] {
-    runtime::Select(runtime::RecvCase(shared->quit, [fd] { ::shutdown(fd, SHUT_RDWR); }),
-                    runtime::RecvCase(done));
-  });
+// One accepted connection: its descriptor, the bytes of the message being received (the
+// buffer is made at the first byte and freed when the connection is idle between messages)
+// and the time of its last byte.
+struct Conn {
+  int fd = -1;
+  std::vector<uint8_t> buf;
+  size_t have = 0;
+  runtime::Clock::TimePoint last;
+};
 
-  std::vector<uint8_t> buf(kBinaryBufferSize);
-  FdByteReader reader(fd);
-  base::Error end;
-  for (;;) {
-    base::Result<size_t> size = GetBinaryMsg(reader, buf);
-    if (!size.ok()) {
-      end = size.error();
-      break;
-    }
-    Batch batch = out.Spare();
-    base::Error err = DecodeObservationsBin(std::span<const uint8_t>(buf.data(), *size), batch);
-    if (err) {
-      if (logger != nullptr) logger->Println("handleBinUnixConn:", err);
-      out.Recycle(std::move(batch));
-      continue;
-    }
-    out.Send(std::move(batch));
-  }
-  if (logger != nullptr) logger->Println("handleBinUnixConn error:", end.message());
-
-  done.Close();
-  watcher.join();
-  ::close(fd);
-  TaskEnded(*shared);
+// The error that ends a stream at `have` bytes of a message.
+base::Error EndOfStream(const Conn& c) {
+  if (c.have == 0) return base::Error(kEndOfStream);
+  if (c.have < 2) return base::Error("unexpected EOF");
+  const size_t size = size_t{c.buf[0]} << 8 | c.buf[1];
+  return base::Error(base::Sprintf("message truncated, read %d bytes of %d needed.", c.have, size));
 }
 
 base::Error ListenError(std::string_view path, std::string_view step, std::string_view why) {
@@ -155,7 +138,9 @@ UnixServer::UnixServer(int fd, std::string filename, runtime::Clock& clock)
     : filename_(std::move(filename)),
       clock_(clock),
       shared_(std::make_shared<Shared>()),
-      listener_(fd) {}
+      listener_(fd) {
+  shared_->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
 
 UnixServer::~UnixServer() { Close().Ignore(); }
 
@@ -163,13 +148,18 @@ base::Error UnixServer::Close() {
   std::unique_lock<std::mutex> l(shared_->mu);
   if (shared_->closed) return base::Error();
   shared_->closed = true;
-  // quit first: the accept loop tells the failure of its woken accept from other failures by
-  // it. Shutting the listener down wakes the blocked accept.
+  // quit first: the loop tells the failure of its woken accept from other failures by it.
+  // Shutting the listener down wakes a blocked accept; the eventfd wakes the poll.
   shared_->quit.Close();
   ::shutdown(listener_, SHUT_RDWR);
+  const uint64_t one = 1;
+  ssize_t ignored = ::write(shared_->wake, &one, sizeof one);
+  (void)ignored;
   shared_->idle.wait(l, [&] { return shared_->running == 0; });
   ::close(listener_);
   listener_ = -1;
+  ::close(shared_->wake);
+  shared_->wake = -1;
   ::unlink(filename_.c_str());
   return base::Error();
 }
@@ -182,60 +172,158 @@ void UnixServer::ReceiveMessages(BatchQueue&, log::CoreLogger*) {
 
 void UnixServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
   int fd;
+  int wake;
   {
     std::lock_guard<std::mutex> l(shared_->mu);
     if (shared_->closed) return;
     ++shared_->running;
     fd = listener_;
+    wake = shared_->wake;
   }
+  UnixCounters& counters = Counters();
+  ListenerCounters ingested("unix");
+  ErrorLines lines("unix", clock_);
+  std::vector<Conn> conns;
+  std::vector<pollfd> polled;
   bool logged = false;
   runtime::Clock::TimePoint last_log;
-  for (;;) {
-    const int conn = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-    const int err = errno;
-    if (shared_->quit.Closed()) {
-      if (conn >= 0) ::close(conn);
-      break;
-    }
-    if (conn < 0) {
-      if (err == EINTR) continue;
-      const runtime::Clock::TimePoint now = clock_.Now();
-      if (!logged || now - last_log > kAcceptErrorLogEvery) {
-        if (logger != nullptr) {
-          logger->Printf("UnixServer.ReceiveBinaryMessages: accept error for %s : %s", filename_,
-                         base::Sprintf("accept unix %s: accept4: %s", filename_, ErrnoText(err)));
-        }
-        logged = true;
-        last_log = now;
+
+  const auto end_conn = [&](size_t i, std::string_view why) {
+    lines.Println(logger, "end", "handleBinUnixConn error:", why);
+    ::close(conns[i].fd);
+    conns[i] = std::move(conns.back());
+    conns.pop_back();
+    counters.open.Add(-1);
+  };
+
+  // Takes every message complete in the buffer of connection i; false when the stream's framing
+  // is broken and the connection has been ended.
+  const auto take_messages = [&](size_t i) -> bool {
+    Conn& c = conns[i];
+    size_t at = 0;
+    while (c.have - at >= 2) {
+      const size_t size = size_t{c.buf[at]} << 8 | c.buf[at + 1];
+      if (size <= 2) {
+        end_conn(i, "message header read has invalid payload.");
+        return false;
       }
+      if (size > kBinaryBufferSize) {
+        end_conn(i, base::Sprintf("buffer is too small for message size %d", size));
+        return false;
+      }
+      if (c.have - at < size) break;
+      Batch batch = out.Spare();
+      base::Error err =
+          DecodeObservationsBin(std::span<const uint8_t>(c.buf.data() + at, size), batch);
+      at += size;
+      ingested.datagrams.Add();
+      if (err) {
+        ingested.DecodeError(err.message());
+        lines.Println(logger, "decode", "handleBinUnixConn:", err);
+        out.Recycle(std::move(batch));
+        continue;
+      }
+      ingested.observations.Add(batch.size());
+      out.Send(std::move(batch));
+    }
+    if (at > 0) {
+      std::memmove(c.buf.data(), c.buf.data() + at, c.have - at);
+      c.have -= at;
+    }
+    // A connection between messages holds no buffer.
+    if (c.have == 0) std::vector<uint8_t>().swap(c.buf);
+    return true;
+  };
+
+  for (;;) {
+    // The poll set: the wake-up, the listener, then every connection.
+    polled.clear();
+    polled.push_back(pollfd{wake, POLLIN, 0});
+    polled.push_back(pollfd{fd, POLLIN, 0});
+    for (const Conn& c : conns) polled.push_back(pollfd{c.fd, POLLIN, 0});
+    const int ready = ::poll(polled.data(), polled.size(), kPollMillis);
+    if (shared_->quit.Closed()) break;
+    if (ready < 0 && errno != EINTR) {
+      lines.Println(logger, "poll", "UnixServer.ReceiveBinaryMessages: poll:", ErrnoText(errno));
       if (clock_.WaitFor(shared_->quit, kAcceptRetryPause)) break;
       continue;
     }
-    ConnectionsAccepted().Add();
-    const int rb = read_buffer_.load();
-    if (rb > 0 && ::setsockopt(conn, SOL_SOCKET, SO_RCVBUF, &rb, sizeof rb) != 0) {
-      if (logger != nullptr) {
-        logger->Println("error setting receive buffer for connection:",
-                        base::Sprintf("setsockopt: %s", ErrnoText(errno)));
+    const runtime::Clock::TimePoint now = clock_.Now();
+
+    // Connections first, from the last, so that ending one moves only ones already served.
+    for (size_t k = conns.size(); k-- > 0;) {
+      const short ev = polled[2 + k].revents;
+      if (ev == 0) continue;
+      Conn& c = conns[k];
+      if (c.buf.empty()) c.buf.resize(kBinaryBufferSize);
+      const ssize_t n = ::read(c.fd, c.buf.data() + c.have, c.buf.size() - c.have);
+      if (n > 0) {
+        c.have += static_cast<size_t>(n);
+        c.last = now;
+        take_messages(k);
+        continue;
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n == 0) {
+        end_conn(k, EndOfStream(c).message());
+      } else {
+        end_conn(k, base::Sprintf("read unix %s: %s", filename_, ErrnoText(errno)));
       }
     }
-    {
-      std::lock_guard<std::mutex> l(shared_->mu);
-      ++shared_->running;
+
+    // Connections idle too long, a partial message included, are closed.
+    for (size_t k = conns.size(); k-- > 0;) {
+      if (now - conns[k].last < kIdleTimeout) continue;
+      counters.idle_closed.Add();
+      end_conn(k, base::Sprintf("no data for %d seconds; connection closed", kIdleTimeout.count()));
     }
-    try {
-      runtime::StartTask("handleBinUnixConn", [shared = shared_, conn, &out, logger] {
-        HandleBinUnixConn(shared, conn, out, logger);
-      }).detach();
-    } catch (const std::system_error& e) {
-      if (logger != nullptr) logger->Println("handleBinUnixConn error:", e.what());
-      ::close(conn);
-      TaskEnded(*shared_);
+
+    if ((polled[1].revents & POLLIN) != 0) {
+      const int conn = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      const int err = errno;
+      if (shared_->quit.Closed()) {
+        if (conn >= 0) ::close(conn);
+        break;
+      }
+      if (conn < 0) {
+        if (err == EINTR || err == EAGAIN || err == ECONNABORTED) continue;
+        if (!logged || now - last_log > kAcceptErrorLogEvery) {
+          if (logger != nullptr) {
+            logger->Printf("UnixServer.ReceiveBinaryMessages: accept error for %s : %s", filename_,
+                           base::Sprintf("accept unix %s: accept4: %s", filename_, ErrnoText(err)));
+          }
+          logged = true;
+          last_log = now;
+        }
+        if (clock_.WaitFor(shared_->quit, kAcceptRetryPause)) break;
+        continue;
+      }
+      if (conns.size() >= kMaxConnections) {
+        // One more than the limit: closed at once, so an idle crowd cannot take the
+        // descriptors the agent needs for its uploads.
+        counters.refused.Add();
+        ::close(conn);
+        lines.Println(logger, "limit", "handleBinUnixConn error:",
+                      base::Sprintf("%d connections open; connection refused", kMaxConnections));
+        continue;
+      }
+      const int rb = read_buffer_.load();
+      if (rb > 0 && ::setsockopt(conn, SOL_SOCKET, SO_RCVBUF, &rb, sizeof rb) != 0) {
+        lines.Println(logger, "setsockopt", "error setting receive buffer for connection:",
+                      base::Sprintf("setsockopt: %s", ErrnoText(errno)));
+      }
+      conns.push_back(Conn{conn, {}, 0, now});
+      counters.accepted.Add();
+      counters.open.Add(1);
     }
+    lines.Poll(logger);
   }
+  // The listener is closed: every connection ends as if its peer had gone.
+  while (!conns.empty()) end_conn(conns.size() - 1, kEndOfStream);
   if (logger != nullptr)
     logger->Println("UnixServer.ReceiveBinaryMessages: listener closed; exiting");
-  TaskEnded(*shared_);
+  std::lock_guard<std::mutex> l(shared_->mu);
+  if (--shared_->running == 0) shared_->idle.notify_all();
 }
 
 }  // namespace hv::ingest

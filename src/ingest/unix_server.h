@@ -1,13 +1,18 @@
 #pragma once
 
-// The Unix-domain stream listener: serves the binary protocol over any number of connections,
-// one task per connection (plus a watcher that ends the connection at Close).
+// The Unix-domain stream listener: serves the binary protocol over up to kMaxConnections
+// connections from one task, a poll loop over the listener and the connections. One more
+// connection is accepted and closed at once; a connection that sends no byte for kIdleTimeout
+// (in the middle of a message too) is closed. A connection costs its descriptor and, while a
+// message is arriving, one receive buffer.
 //
 // The socket file is created with owner and group permissions only (rw-rw----, further
 // narrowed by the umask). A stale socket file at the path (one nobody listens on any more) is
 // replaced; a live socket or a file of any other kind is never touched and makes Listen fail.
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +26,9 @@ namespace hv::ingest {
 
 class UnixServer : public Server {
  public:
+  static constexpr size_t kMaxConnections = 64;
+  static constexpr std::chrono::seconds kIdleTimeout{30};
+
   // Creates the listening socket at `path`. `clock` paces the retries after accept errors and
   // must outlive the server.
   static base::Result<std::unique_ptr<UnixServer>> Listen(
@@ -29,11 +37,10 @@ class UnixServer : public Server {
   // Closes the listener (see Close).
   ~UnixServer() override;
 
-  // Closes the listener and every connection, waits until the accept loop and every
-  // connection task have ended and removes the socket file. Always succeeds; a second call
-  // does nothing.
+  // Closes the listener and every connection, waits until the loop has ended and removes the socket
+  // file. Always succeeds; a second call does nothing.
   base::Error Close() override;
-  // The accept loop; returns when the listener is closed.
+  // The loop: accepts, receives and decodes; returns when the listener is closed.
   void ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) override;
   // The text protocol is not served on Unix-domain sockets: raises base::TaskFault.
   void ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) override;

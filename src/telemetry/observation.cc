@@ -1,6 +1,13 @@
 #include "telemetry/observation.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+
+#include "telemetry/keyed_hash.h"
 
 namespace hv::telemetry {
 
@@ -20,15 +27,6 @@ inline uint64_t Load64(const char* p) {
   return v;
 }
 
-inline uint64_t Mix(uint64_t a, uint64_t b) {
-  const __uint128_t r = static_cast<__uint128_t>(a) * b;
-  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
-}
-
-constexpr uint64_t kK0 = 0x9E3779B97F4A7C15ull;
-constexpr uint64_t kK1 = 0xD6E8FEB86659FD93ull;
-constexpr uint64_t kK2 = 0xA0761D6478BD642Full;
-
 }  // namespace
 
 bool ValidMetricName(std::string_view name) {
@@ -44,14 +42,47 @@ bool ValidMetricName(std::string_view name) {
   return name.back() != '.';
 }
 
-// A multiply-fold hash over 8-byte words; its final multiply-fold spreads every input bit
-// over the whole result.
-uint64_t HashObservationKey(uint64_t host, std::string_view name) {
+const HashKey& ProcessHashKey() {
+  static const HashKey key = [] {
+    uint64_t words[3];
+    size_t got = 0;
+    while (got < sizeof words) {
+      const ssize_t n = ::getrandom(reinterpret_cast<char*>(words) + got, sizeof words - got, 0);
+      if (n > 0) {
+        got += static_cast<size_t>(n);
+      } else if (n < 0 && errno != EINTR) {
+        // No random source (a kernel before 3.17): the clock and the address space's layout
+        // still differ from process to process.
+        words[0] =
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        words[1] = reinterpret_cast<uintptr_t>(&got) ^ static_cast<uint64_t>(::getpid());
+        words[2] = words[0] * 0x9E3779B97F4A7C15ull ^ words[1];
+        break;
+      }
+    }
+    return HashKey{words[0], words[1], words[2]};
+  }();
+  return key;
+}
+
+namespace {
+
+inline uint64_t Mix(uint64_t a, uint64_t b) {
+  const __uint128_t r = static_cast<__uint128_t>(a) * b;
+  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+
+}  // namespace
+
+// A multiply-fold over 16-byte blocks whose every operand is xored with a secret or with the
+// state, which depends on the secrets from the first step: a name can zero a product only by
+// knowing them. The final multiply-fold spreads every input bit over the whole result.
+uint64_t HashObservationKey(const HashKey& key, uint64_t host, std::string_view name) {
   const char* p = name.data();
   size_t n = name.size();
-  uint64_t h = Mix(host ^ kK0, kK1 ^ n);
+  uint64_t h = Mix(host ^ key.k0, key.k1 ^ n);
   while (n >= 16) {
-    h = Mix(Load64(p) ^ kK1, Load64(p + 8) ^ h);
+    h = Mix(Load64(p) ^ key.k1, Load64(p + 8) ^ h);
     p += 16;
     n -= 16;
   }
@@ -74,8 +105,12 @@ uint64_t HashObservationKey(uint64_t host, std::string_view name) {
       a = (uint64_t{u[0]} << 16) | (uint64_t{u[n >> 1]} << 8) | u[n - 1];
     }
   }
-  h = Mix(a ^ kK2, b ^ h);
-  return Mix(h ^ kK0, kK2);
+  h = Mix(a ^ key.k2, b ^ h);
+  return Mix(h ^ key.k0, key.k2);
+}
+
+uint64_t HashObservationKey(uint64_t host, std::string_view name) {
+  return HashObservationKey(ProcessHashKey(), host, name);
 }
 
 }  // namespace hv::telemetry

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <boost/unordered/unordered_flat_map.hpp>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "telemetry/keyed_hash.h"
 
 namespace hv::telemetry {
 namespace {
@@ -95,6 +98,42 @@ TEST(ObservationKeyTest, HashSeparatesHostsAndNames) {
     }
   }
   EXPECT_EQ(hashes.size(), keys);
+}
+
+TEST(ObservationKeyTest, HashDependsOnTheProcessKey) {
+  // The process hashes with its own random key; under another key the same series hash apart,
+  // so names chosen to collide under one key do not collide under the next process's.
+  const HashKey& mine = ProcessHashKey();
+  EXPECT_FALSE(mine.k0 == 0 && mine.k1 == 0 && mine.k2 == 0);
+  EXPECT_EQ(&mine, &ProcessHashKey());
+  EXPECT_EQ(HashObservationKey(7, "app.req"), HashObservationKey(mine, 7, "app.req"));
+  const HashKey other{mine.k0 ^ 1, mine.k1, mine.k2};
+  int same = 0;
+  for (const char* n : {"", "a", "app.req", "aaaaaaaaaaaaaaaaaaaaaaaa"}) {
+    same += HashObservationKey(mine, 7, n) == HashObservationKey(other, 7, n) ? 1 : 0;
+  }
+  EXPECT_EQ(same, 0);
+  // Lengths that end on a word and the one after stay apart (the length is part of the input).
+  EXPECT_NE(HashObservationKey(mine, 0, std::string(8, '\0')),
+            HashObservationKey(mine, 0, std::string(9, '\0')));
+}
+
+TEST(ObservationKeyTest, NamesThatZeroAKnownMultiplierDoNotCollide) {
+  // Names whose first 8 bytes equal a fixed multiplier constant and that differ only in bytes 8
+  // to 15 share one hash under a multiply-fold with that constant as its key; under the
+  // process's secret key they hash apart.
+  std::unordered_set<uint64_t> hashes;
+  const uint64_t zeroing = 0xD6E8FEB86659FD93ull;
+  for (uint64_t i = 0; i < 1000; ++i) {
+    std::string name(32, 'x');
+    std::memcpy(name.data(), &zeroing, 8);
+    std::memcpy(name.data() + 8, &i, 8);
+    hashes.insert(HashObservationKey(1, name));
+    const HashKey known{0x9E3779B97F4A7C15ull, zeroing, 0xA0761D6478BD642Full};
+    EXPECT_EQ(HashObservationKey(known, 1, name),
+              HashObservationKey(known, 1, std::string(32, 'x').replace(0, 8, name.substr(0, 8))));
+  }
+  EXPECT_EQ(hashes.size(), 1000u);
 }
 
 TEST(ObservationKeyTest, HeterogeneousLookup) {
