@@ -14,6 +14,7 @@
 
 #include "base/gzip.h"
 #include "delivery/batch.h"
+#include "delivery/dispatcher.h"
 #include "delivery/ranking.h"
 #include "delivery/series_builder.h"
 #include "delivery/spool.h"
@@ -164,7 +165,7 @@ void BM_JoinBacklog(benchmark::State& state) {
   const std::deque<Batch> backlog(5, minute);
   Batch joined;
   for (auto _ : state) {
-    joined = Batch::Join(backlog);
+    joined = Batch::Join(backlog, kFinalBatchLevel);
     benchmark::DoNotOptimize(joined.Body().data());
   }
   state.counters["joined_bytes"] = static_cast<double>(joined.Body().size());

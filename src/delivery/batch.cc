@@ -65,6 +65,19 @@ base::Result<Batch> Batch::FromBody(std::string body, size_t limit) {
 }
 
 Batch Batch::Join(const std::deque<Batch>& batches, int level) {
+  size_t encodable = 0;
+  const Batch* only = nullptr;
+  for (const Batch& b : batches) {
+    if (!b.error_) {
+      ++encodable;
+      only = &b;
+    }
+  }
+  if (encodable == 1) {  // one batch: its body as it is
+    Batch out = *only;
+    out.spool_file_.clear();
+    return out;
+  }
   Batch out;
   std::string json = "[";
   bool any = false;

@@ -47,7 +47,8 @@ class Batch {
   static base::Result<Batch> FromBody(std::string body, size_t limit = kMaxBatchJsonBytes);
 
   // The backlog, front first, as one batch: the JSON arrays are joined element after element
-  // without decoding them. Batches that cannot be encoded are left out.
+  // without decoding them and compressed again at `level` (one batch keeps its body). Batches
+  // that cannot be encoded are left out.
   static Batch Join(const std::deque<Batch>& batches, int level = -1);
 
   // The gzip of the JSON array; empty for the empty batch.

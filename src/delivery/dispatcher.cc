@@ -79,7 +79,8 @@ void Dispatcher::Flush() {
     pending_.insert(pending_.begin(), std::make_move_iterator(queued.begin()),
                     std::make_move_iterator(queued.end()));
   }
-  Batch combined = Batch::Join(pending_, options_.compression_level);
+  // Made once, inside the shutdown window: compressed at the fastest level.
+  Batch combined = Batch::Join(pending_, kFinalBatchLevel);
   pending_.clear();
   if (options_.spool != nullptr && combined.HasSeries()) {
     base::Result<std::string> path = options_.spool->Write(combined, /*hold=*/true);

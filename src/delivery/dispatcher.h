@@ -44,6 +44,8 @@ using OutboundChan = runtime::Chan<telemetry::ObservationMatrix>;
 using SendTickChan = runtime::Chan<telemetry::Ts>;
 
 inline constexpr size_t kDispatchCapacity = 2;
+// The gzip level of the final batch at shutdown, joined from the whole backlog.
+inline constexpr int kFinalBatchLevel = 1;
 inline constexpr int64_t kDefaultBacklog = 5;
 
 // The number of batches the backlog holds: `backlog`, at least 1.
