@@ -1,4 +1,4 @@
 # Delivery: building and encoding one minute of 100 000 series, its gzip compression (base's
 # libdeflate and zlib compressors at several levels), and the query-metric ranking.
 add_executable(delivery_bench ${CMAKE_CURRENT_LIST_DIR}/delivery_bench.cc)
-target_link_libraries(delivery_bench PRIVATE hv_delivery benchmark::benchmark)
+target_link_libraries(delivery_bench PRIVATE hv_delivery hv_stats benchmark::benchmark)

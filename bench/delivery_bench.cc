@@ -4,17 +4,23 @@
 // are query-family names.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/gzip.h"
+#include "delivery/batch.h"
+#include "delivery/dispatcher.h"
 #include "delivery/ranking.h"
 #include "delivery/series_builder.h"
+#include "delivery/spool.h"
 #include "records/json_writer.h"
 #include "records/records.h"
+#include "stats/stats.h"
 #include "telemetry/observation_matrix.h"
 
 namespace hv::delivery {
@@ -59,7 +65,7 @@ const std::string& MinuteJson() {
 void BM_BuildSeries(benchmark::State& state) {
   const telemetry::ObservationMatrix& m = MinuteOfPlainSeries();
   for (auto _ : state) {
-    Batch b = BuildSeries(m);
+    HostMetricsList b = BuildSeries(m);
     benchmark::DoNotOptimize(b.data());
   }
   state.SetItemsProcessed(state.iterations() * 100'000 * kPoints);
@@ -69,7 +75,7 @@ BENCHMARK(BM_BuildSeries)->Unit(benchmark::kMillisecond);
 // The JSON text of a batch. With `reuse` the writer starts from the buffer of the last
 // document, as an uploader that keeps its buffer between batches does; without, every batch
 // is written into fresh memory.
-std::string Encode(const Batch& batch, std::string* reuse) {
+std::string Encode(const HostMetricsList& batch, std::string* reuse) {
   records::JsonWriter w(reuse != nullptr ? std::move(*reuse) : std::string());
   records::WriteJson(w, batch);
   return w.Take();
@@ -77,7 +83,7 @@ std::string Encode(const Batch& batch, std::string* reuse) {
 
 // Arg 0: every text in fresh memory; arg 1: the buffer of the last text reused.
 void BM_EncodeJson(benchmark::State& state) {
-  const Batch batch = BuildSeries(MinuteOfPlainSeries());
+  const HostMetricsList batch = BuildSeries(MinuteOfPlainSeries());
   const bool reuse = state.range(0) != 0;
   std::string json;
   for (auto _ : state) {
@@ -123,6 +129,103 @@ BENCHMARK(BM_Gzip)->Arg(-1)->Arg(1)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecon
 
 void BM_GzipZlib(benchmark::State& state) { GzipAtLevel<base::ZlibGzip>(state); }
 BENCHMARK(BM_GzipZlib)->Arg(-1)->Arg(1)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// The heap bytes of host records: what a waiting minute cost the backlog when it kept them.
+size_t HeapBytes(const HostMetricsList& list) {
+  size_t bytes = list.capacity() * sizeof(records::HostMetrics);
+  for (const records::HostMetrics& h : list) {
+    bytes += h.Metrics.capacity() * sizeof(records::MetricSeries);
+    for (const records::MetricSeries& s : h.Metrics) {
+      if (s.Name.capacity() > 15) bytes += s.Name.capacity() + 1;
+      bytes += s.Points.capacity() * sizeof(records::MetricPoint);
+    }
+  }
+  return bytes;
+}
+
+// One minute of 100 000 series as the backlog keeps it now: packed (encoded and gzipped, with
+// the counts the log lines need). The counters compare its memory with the host records it
+// was made from.
+void BM_PackBacklogMinute(benchmark::State& state) {
+  const HostMetricsList list = BuildSeries(MinuteOfPlainSeries());
+  Batch b;
+  for (auto _ : state) {
+    b = Batch::Pack(list);
+    benchmark::DoNotOptimize(b.Body().data());
+  }
+  state.counters["records_bytes"] = static_cast<double>(HeapBytes(list));
+  state.counters["packed_bytes"] = static_cast<double>(b.MemoryBytes());
+}
+BENCHMARK(BM_PackBacklogMinute)->Unit(benchmark::kMillisecond);
+
+// The final batch at shutdown from a full backlog of five such minutes: the JSON arrays
+// joined without decoding their elements, compressed again.
+void BM_JoinBacklog(benchmark::State& state) {
+  const Batch minute = Batch::Pack(BuildSeries(MinuteOfPlainSeries()));
+  const std::deque<Batch> backlog(5, minute);
+  Batch joined;
+  for (auto _ : state) {
+    joined = Batch::Join(backlog, kFinalBatchLevel);
+    benchmark::DoNotOptimize(joined.Body().data());
+  }
+  state.counters["joined_bytes"] = static_cast<double>(joined.Body().size());
+}
+BENCHMARK(BM_JoinBacklog)->Unit(benchmark::kMillisecond);
+
+// A spool in a fresh directory under /tmp, removed afterwards.
+class BenchSpool {
+ public:
+  BenchSpool() {
+    char tmpl[] = "/tmp/hv-bench-spool-XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    SpoolOptions o;
+    o.dir = dir_ + "/spool";
+    o.max_age = std::chrono::hours(24 * 365 * 100);
+    o.stats = &registry_;
+    spool_ = std::make_unique<Spool>(o);
+    if (spool_->Open()) std::abort();
+  }
+  ~BenchSpool() { std::filesystem::remove_all(dir_); }
+  Spool& operator*() { return *spool_; }
+
+ private:
+  std::string dir_;
+  stats::Registry registry_;
+  std::unique_ptr<Spool> spool_;
+};
+
+// Spooling one minute of 100 000 series: its body written to a new file, synced, renamed
+// into place.
+void BM_SpoolWriteMinute(benchmark::State& state) {
+  const Batch minute = Batch::Pack(BuildSeries(MinuteOfPlainSeries()));
+  BenchSpool spool;
+  for (auto _ : state) {
+    std::string path = (*spool).Write(minute).value();
+    state.PauseTiming();
+    (*spool).Remove(path);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(minute.Body().size()));
+  state.counters["file_bytes"] = static_cast<double>(minute.Body().size());
+}
+BENCHMARK(BM_SpoolWriteMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading that minute back: the file read (size-capped, ownership checked), decompressed and
+// decoded to check it and count its records; the body is kept as read.
+void BM_SpoolReadMinute(benchmark::State& state) {
+  const Batch minute = Batch::Pack(BuildSeries(MinuteOfPlainSeries()));
+  BenchSpool spool;
+  (*spool).Write(minute).value();
+  size_t hosts = 0;
+  for (auto _ : state) {
+    std::optional<Batch> b = (*spool).Next();
+    hosts = b->Hosts().size();
+    (*spool).Release(b->SpoolFile());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(minute.Body().size()));
+  state.counters["hosts"] = static_cast<double>(hosts);
+}
+BENCHMARK(BM_SpoolReadMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // `n` series of which nine in ten are query-family names (queries with three dimensions,
 // tagged queries, process-list callers) and the rest plain.

@@ -126,6 +126,68 @@ TEST(S3rverTest, ArchiveOverHttpWithPagingAndErrorAnswers) {
   EXPECT_EQ(gone.Token().status().s3()->Code, "NoSuchKey");
 }
 
+// s3rver without --allow-mismatched-signatures: the archive's version 4 requests are all
+// accepted (put, list page by page, get, delete).
+TEST(S3rverTest, VersionFourSignaturesAreCheckedByThePeer) {
+  TempDir dir("hv-s3rver");
+  test_support::S3rverOptions options = S3rverAt(dir.path());
+  options.check_signatures = true;
+  test_support::S3rver peer(options);
+  ASSERT_TRUE(peer.Ready()) << "s3rver did not start (run scripts/install-deps.sh)";
+  const std::string endpoint = "http://" + peer.Address();
+  constexpr char kPeerSecret[] = "S3RVER";  // the only account of a checking s3rver
+  amz::Region region = amz::USEast();
+  region.S3Endpoint = endpoint;
+  amz::S3 s3(amz::Auth{kKey, kPeerSecret}, region);
+  s3.SetSignature(amz::S3Signature::kV4);
+  ASSERT_FALSE(s3.GetBucket(kBucket).PutBucket(amz::kPrivate));
+
+  DumpOptions o{kBucket, kKey, kPeerSecret, endpoint, "https://api.example.com/v1", "api-tok", 77};
+  ASSERT_EQ(o.signature, amz::S3Signature::kV4);  // the archive's default
+  std::vector<std::string> names;
+  for (uint32_t ts : {1700000040u, 1700000100u, 1700000160u, 1700000220u, 1700000280u}) {
+    auto name = DumpToS3(o, Batch(ts));
+    ASSERT_TRUE(name.ok()) << name.error().message();
+    names.push_back(*name);
+  }
+
+  // Two keys a page, each page after the last key of the one before.
+  amz::Bucket b = s3.GetBucket(kBucket);
+  std::vector<std::string> listed;
+  std::string marker;
+  int pages = 0;
+  for (; pages < 10; ++pages) {
+    auto page = b.List("dump-", "", marker, 2);
+    ASSERT_TRUE(page.ok()) << page.status().message();
+    for (const amz::Key& k : page->Contents) listed.push_back(k.Name);
+    if (!page->IsTruncated) break;
+    marker = listed.back();
+  }
+  EXPECT_EQ(listed, names);
+  EXPECT_EQ(pages, 2);
+
+  S3Dumpster d = S3Dumpster::New(kBucket, kKey, kPeerSecret, endpoint);
+  auto from = d.ListFrom(1700000220);
+  ASSERT_TRUE(from.ok()) << from.status().message();
+  ASSERT_EQ(from->size(), 2u);
+  auto metrics = (*from)[0].Metrics();
+  ASSERT_TRUE(metrics.ok()) << metrics.status().message();
+  EXPECT_EQ(*metrics, Batch(1700000220));
+  ASSERT_FALSE((*from)[0].Delete()) << "delete";
+  auto all = d.List();
+  ASSERT_TRUE(all.ok()) << all.status().message();
+  EXPECT_EQ(all->size(), 4u);
+
+  // s3rver 3.7.1 parses a version 4 Authorization header (credential, scope, signed headers)
+  // and refuses an unknown access key, but does not compute version 4 signatures itself; the
+  // signature bytes of these request shapes are checked against botocore
+  // (archive_signature_test.cc).
+  auto refused = S3Dumpster::New(kBucket, "NOT-A-KEY", kPeerSecret, endpoint).List();
+  ASSERT_FALSE(refused.ok());
+  ASSERT_NE(refused.status().s3(), nullptr) << refused.status().message();
+  EXPECT_EQ(refused.status().s3()->Code, "InvalidAccessKeyId");
+}
+
 TEST(S3rverTest, ArchiveOverHttps) {
   test_support::TestPki pki("hv-s3rver-pki");
   ASSERT_TRUE(pki.MakeLoopbackServer());

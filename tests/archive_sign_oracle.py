@@ -8,7 +8,13 @@ of results in the same order:
   {"kind": "v4", "access": a, "secret": s, "region": r, "service": v, "method": m, "url": u,
    "headers": [[n, v]], "body": text, "timestamp": "20150830T123600Z"}
                                        -> {"authorization": "AWS4-HMAC-SHA256 ..."}
+  {"kind": "s3v4", "access": a, "secret": s, "region": r, "method": m, "url": u,
+   "headers": [[n, v]], "body_hex": hex, "timestamp": "20231114T221320Z"}
+                                       -> {"authorization": ..., "content_sha256": ...}
+     (botocore's S3SigV4Auth.add_auth at that time: it sets x-amz-date and
+     x-amz-content-sha256 itself)
 """
+import datetime
 import json
 import sys
 from urllib.parse import urlsplit
@@ -46,10 +52,36 @@ def sign_v4(case):
                              % (case["access"], scope, signed, signature)}
 
 
+def sign_s3v4(case):
+    fixed = datetime.datetime.strptime(case["timestamp"], "%Y%m%dT%H%M%SZ")
+
+    class FixedTime(datetime.datetime):
+        @classmethod
+        def utcnow(cls):
+            return fixed
+
+    class Clock:
+        datetime = FixedTime
+
+    botocore.auth.datetime = Clock
+    auth = botocore.auth.S3SigV4Auth(Credentials(case["access"], case["secret"]), "s3",
+                                     case["region"])
+    request = AWSRequest(method=case["method"], url=case["url"],
+                         data=bytes.fromhex(case["body_hex"]))
+    for name, value in case["headers"]:
+        request.headers[name] = value
+    auth.add_auth(request)
+    return {"authorization": request.headers["Authorization"],
+            "content_sha256": request.headers["X-Amz-Content-SHA256"]}
+
+
+SIGNERS = {"s3": sign_s3, "v4": sign_v4, "s3v4": sign_s3v4}
+
+
 def main():
     with open(sys.argv[1]) as f:
         cases = json.load(f)
-    out = [sign_s3(c) if c["kind"] == "s3" else sign_v4(c) for c in cases]
+    out = [SIGNERS[c["kind"]](c) for c in cases]
     json.dump(out, sys.stdout)
 
 

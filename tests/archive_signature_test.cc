@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "amz/s3.h"
 #include "amz/sign.h"
+#include "amz/test_clock.h"
+#include "base/encoding.h"
 #include "net/http.h"
 #include "support/child.h"
 #include "support/temp_dir.h"
@@ -255,6 +258,81 @@ TEST(BotocoreOracleTest, WholeVersionFourRequests) {
   for (size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(ours[i], std::string(theirs[i].at("authorization").as_string())) << cases[i].url;
   }
+}
+
+// The archive's own requests signed with version 4 for S3 (put, list, get, delete), as the
+// S3 client sends them, against botocore's S3SigV4Auth given the same method, URL, headers and
+// body at the same time. Connection and Content-Length are left to the HTTP layer and not
+// signed, so they are not given to botocore either.
+TEST(BotocoreOracleTest, S3VersionFourRequestsOfTheArchive) {
+  if (!HaveBotocore()) FAIL() << "python3-botocore is not installed (scripts/install-deps.sh)";
+  testing::JumpClock clock;
+  std::vector<net::HttpRequest> sent;
+  Region region = USEast();
+  region.Name = "eu-central-1";
+  region.S3Endpoint = "http://127.0.0.1:4569";
+  S3 s3(Auth{"AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"}, region);
+  s3.SetClock(clock);
+  s3.SetSignature(S3Signature::kV4);
+  s3.SetRoundTrip([&](const net::HttpRequest& req) -> base::Result<net::HttpResponse> {
+    sent.push_back(req);
+    net::HttpResponse r;
+    r.status = 200;
+    r.status_line = "200 OK";
+    return r;
+  });
+  Bucket b = s3.GetBucket("hv-archive");
+  const std::string object = "dump-1700000040-5f2b51ca2fdc5baa31ec.json.gz";
+  ASSERT_FALSE(b.Put(object, std::string("\x1f\x8b payload", 11), "application/x-gzip", kPrivate));
+  ASSERT_TRUE(b.List("dump-", "", "", 1000).ok());
+  ASSERT_TRUE(b.List("dump-", "", "dump-1700000040-", 1000).ok());
+  ASSERT_TRUE(b.Get(object).ok());
+  ASSERT_FALSE(b.Del(object));
+  ASSERT_FALSE(b.Put("odd name+with space&=.json.gz", "", "application/x-gzip", kPrivate));
+  ASSERT_EQ(sent.size(), 6u);
+
+  json::array input;
+  std::vector<std::string> ours;
+  std::vector<std::string> our_hashes;
+  for (const net::HttpRequest& req : sent) {
+    json::array headers;
+    std::string timestamp;
+    for (const auto& [n, v] : req.headers) {
+      if (n == "Authorization") ours.push_back(v);
+      if (n == "x-amz-date") timestamp = v;
+      if (n == "x-amz-content-sha256") our_hashes.push_back(v);
+      if (n == "Authorization" || n == "x-amz-date" || n == "x-amz-content-sha256" ||
+          n == "Connection" || n == "Date") {
+        EXPECT_NE(n, "Date") << "a version 4 request carries x-amz-date only";
+        continue;
+      }
+      headers.push_back(json::array{json::string(n), json::string(v)});
+    }
+    EXPECT_EQ(timestamp, "20231114T221320Z");
+    input.push_back(json::object{{"kind", "s3v4"},
+                                 {"access", "AKIAIOSFODNN7EXAMPLE"},
+                                 {"secret", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY"},
+                                 {"region", "eu-central-1"},
+                                 {"method", req.method},
+                                 {"url", req.url},
+                                 {"headers", headers},
+                                 {"body_hex", base::Hex(req.body)},
+                                 {"timestamp", timestamp}});
+  }
+  ASSERT_EQ(ours.size(), sent.size());
+  std::vector<json::object> theirs = Oracle(input);
+  ASSERT_EQ(theirs.size(), sent.size());
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(ours[i], std::string(theirs[i].at("authorization").as_string()))
+        << sent[i].method << " " << sent[i].url;
+    EXPECT_EQ(our_hashes[i], std::string(theirs[i].at("content_sha256").as_string()))
+        << sent[i].method << " " << sent[i].url;
+  }
+  // The scope names the region, and the object path is escaped once in the URL.
+  EXPECT_NE(ours[0].find("/20231114/eu-central-1/s3/aws4_request"), std::string::npos);
+  EXPECT_NE(sent[5].url.find("/hv-archive/odd%20name%2Bwith%20space%26%3D.json.gz"),
+            std::string::npos)
+      << sent[5].url;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ telemetry::ObservationMatrix Snapshot(uint64_t id) {
 
 std::vector<uint64_t> Hosts(const Batch& b) {
   std::vector<uint64_t> out;
-  for (const records::HostMetrics& h : b) out.push_back(h.Host);
+  for (const HostCount& h : b.Hosts()) out.push_back(h.host);
   return out;
 }
 
@@ -94,7 +94,9 @@ TEST_F(DeliveryArchiveTest, SixthSnapshotArchivesTheOldestBatch) {
   runtime::Signal close_dispatch;
   DispatcherOptions options{5, {}, {}, &clock};
   const archive::DumpOptions dump = Dump();
-  options.archive = [&dump](const Batch& batch) { return archive::DumpToS3(dump, batch); };
+  options.archive = [&dump](const Batch& batch) {
+    return archive::DumpToS3(dump, batch.Metrics().value());
+  };
   Dispatcher dispatcher({send_tick, outbound, dispatch, retries, close_dispatch}, state,
                         std::move(options));
   std::atomic<bool> ended{false};
@@ -128,7 +130,7 @@ TEST_F(DeliveryArchiveTest, SixthSnapshotArchivesTheOldestBatch) {
   // The object names follow from the content: start time stamp and digest of the body.
   std::vector<std::string> names;
   for (uint64_t id : {1, 9}) {
-    const Batch batch = BuildSeries(Snapshot(id));
+    const HostMetricsList batch = BuildSeries(Snapshot(id));
     auto object = archive::MakeObject(std::to_string(batch[0].Metrics[0].StartTs), kApiUri, kToken,
                                       kHostId, batch);
     ASSERT_TRUE(object.ok()) << object.error().message();

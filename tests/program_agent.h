@@ -18,13 +18,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <boost/json.hpp>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/child.h"
@@ -234,5 +238,46 @@ inline Finished RunToEnd(const TempDir& dir, const std::vector<std::string>& arg
   f.err = test_support::ReadFile(dir.Path("run" + tag + ".err"));
   return f;
 }
+
+// The points of the counter `name` of `host` in a batch's JSON: second -> one value per batch
+// that carried it.
+inline void AddCounterPoints(const boost::json::value& batch, uint64_t host, std::string_view name,
+                             std::map<uint32_t, std::vector<double>>* out) {
+  if (!batch.is_array()) return;
+  for (const auto& hm : batch.as_array()) {
+    if (hm.at("host").to_number<uint64_t>() != host) continue;
+    for (const auto& s : hm.at("metrics").as_array()) {
+      if (s.at("name").as_string() != name) continue;
+      const uint32_t start = s.at("startts").to_number<uint32_t>();
+      for (const auto& p : s.at("points").as_array()) {
+        (*out)[start + p.at("X").to_number<uint32_t>()].push_back(p.at("Y").to_number<double>());
+      }
+    }
+  }
+}
+
+// Sends one increment of the counter `name` every 100 ms while it lives.
+class CounterFeed {
+ public:
+  CounterFeed(AgentUnderTest& a, std::string name)
+      : thread_([this, &a, name = std::move(name)] {
+          while (!stop_.load()) {
+            if (a.SendText(name + " 1 c\n")) sent_.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+        }) {}
+  ~CounterFeed() { Stop(); }
+  // Stops sending; returns the number of increments sent.
+  int Stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    return sent_.load();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> sent_{0};
+  std::thread thread_;
+};
 
 }  // namespace hv::program_test

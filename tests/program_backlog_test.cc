@@ -50,49 +50,9 @@ std::vector<Upload> Uploads(const ApiSink& sink) {
   return out;
 }
 
-// The points of the test's counter in a batch's JSON, by second (value summed per second).
-void AddCounterPoints(const boost::json::value& batch, uint64_t host,
-                      std::map<uint32_t, std::vector<double>>* out) {
-  if (!batch.is_array()) return;
-  for (const auto& hm : batch.as_array()) {
-    if (hm.at("host").to_number<uint64_t>() != host) continue;
-    for (const auto& s : hm.at("metrics").as_array()) {
-      if (s.at("name").as_string() != kCounter) continue;
-      const uint32_t start = s.at("startts").to_number<uint32_t>();
-      for (const auto& p : s.at("points").as_array()) {
-        (*out)[start + p.at("X").to_number<uint32_t>()].push_back(p.at("Y").to_number<double>());
-      }
-    }
-  }
-}
-
 boost::json::value ParseBody(const std::string& body) {
   return boost::json::parse(body.empty() ? "[]" : body);
 }
-
-// Sends one increment of the test's counter every 100 ms while it lives.
-class CounterFeed {
- public:
-  explicit CounterFeed(AgentUnderTest& a)
-      : thread_([this, &a] {
-          while (!stop_.load()) {
-            if (a.SendText(std::string(kCounter) + " 1 c\n")) sent_.fetch_add(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          }
-        }) {}
-  ~CounterFeed() { Stop(); }
-  // Stops sending; returns the number of increments sent.
-  int Stop() {
-    stop_.store(true);
-    if (thread_.joinable()) thread_.join();
-    return sent_.load();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::atomic<int> sent_{0};
-  std::thread thread_;
-};
 
 // Waits until the sink has refused `failures` uploads and accepted one more.
 ::testing::AssertionResult WaitForRecovery(const AgentUnderTest& a, int failures) {
@@ -120,7 +80,7 @@ TEST(BacklogTest, FailedUploadsAreRetriedAtFollowingTicksAndNoneIsLost) {
   ASSERT_TRUE(a.StartSink({"--status-first", "/metrics/series=503,3"}));
   ASSERT_TRUE(a.Start({"-backlog=3"}, {kMinuteEnv}));
 
-  CounterFeed feed(a);
+  CounterFeed feed(a, kCounter);
   ASSERT_TRUE(WaitForRecovery(a, 3)) << a.Stderr();
   const int sent = feed.Stop();
   ASSERT_GT(sent, 0);
@@ -131,7 +91,7 @@ TEST(BacklogTest, FailedUploadsAreRetriedAtFollowingTicksAndNoneIsLost) {
       [&] {
         accepted.clear();
         for (const Upload& u : Uploads(*a.sink)) {
-          if (u.status == 200) AddCounterPoints(ParseBody(u.body), a.host_id, &accepted);
+          if (u.status == 200) AddCounterPoints(ParseBody(u.body), a.host_id, kCounter, &accepted);
         }
         return Sum(accepted) >= sent;
       },
@@ -202,7 +162,7 @@ TEST(BacklogTest, PastTheBacklogTheOldestMinuteIsArchivedToS3) {
        std::string("-dump-secret=") + kSecret, "-dump-endpoint=" + endpoint},
       {kMinuteEnv}));
 
-  CounterFeed feed(a);
+  CounterFeed feed(a, kCounter);
   ASSERT_TRUE(WaitForRecovery(a, 3)) << a.Stderr();
   const int sent = feed.Stop();
 
@@ -219,11 +179,11 @@ TEST(BacklogTest, PastTheBacklogTheOldestMinuteIsArchivedToS3) {
         for (archive::S3DumpsterEntry& e : objects) {
           auto metrics = e.Metrics();
           if (!metrics.ok()) return false;
-          AddCounterPoints(BatchJson(*metrics), a.host_id, &kept);
+          AddCounterPoints(BatchJson(*metrics), a.host_id, kCounter, &kept);
         }
         accepted.clear();
         for (const Upload& u : Uploads(*a.sink)) {
-          if (u.status == 200) AddCounterPoints(ParseBody(u.body), a.host_id, &accepted);
+          if (u.status == 200) AddCounterPoints(ParseBody(u.body), a.host_id, kCounter, &accepted);
         }
         return Sum(accepted) + Sum(kept) >= sent;
       },

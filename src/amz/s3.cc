@@ -142,6 +142,12 @@ Status S3::Prepare(S3Request& req) const {
   auto url = ParseEndpoint(req.baseurl);
   if (!url.ok()) return url.error();
   req.headers["Host"] = {url->host};
+  if (signature_ == S3Signature::kV4) {
+    // Path style: the canonical URI is the path as it goes into the URL, escaped once.
+    SignS3V4(auth_, region_.Name, std::chrono::floor<std::chrono::seconds>(clock_->Now()),
+             req.method, EscapePath(req.path), req.params, req.headers, req.payload.value_or(""));
+    return Status();
+  }
   req.headers["Date"] = {HttpDate(clock_->Now())};
   Sign(auth_, req.method, req.signpath, req.params, req.headers);
   return Status();
@@ -151,7 +157,7 @@ base::Result<std::string> S3::RequestUrl(const S3Request& req) const {
   auto url = ParseEndpoint(req.baseurl);
   if (!url.ok()) return url.error();
   std::string out = url->scheme + "://" + url->host + EscapePath(req.path);
-  std::string query = FormEncode(req.params);
+  std::string query = signature_ == S3Signature::kV4 ? V4Query(req.params) : FormEncode(req.params);
   if (!query.empty()) out += "?" + query;
   return out;
 }

@@ -146,10 +146,21 @@ using RoundTripFunc =
 class Bucket;
 struct S3Request;
 
+// The signature S3 requests carry: the S3 REST signature (HMAC-SHA1, what older
+// S3-compatible stores accept) or AWS Signature Version 4 for S3 (what Amazon S3 requires of
+// newer buckets and regions).
+enum class S3Signature { kV2, kV4 };
+
 class S3 {
  public:
-  // Requests go through net::RoundTrip with the default client time-out, on the system clock.
+  // Requests go through net::RoundTrip with the default client time-out, on the system clock,
+  // signed with the S3 REST signature.
   S3(Auth auth, Region region);
+
+  // Signs every later request with `signature`; version 4 signs the region's name into the
+  // scope.
+  void SetSignature(S3Signature signature) { signature_ = signature; }
+  S3Signature signature() const { return signature_; }
 
   // Test seams: the HTTP exchange and the clock of Date headers and retry pacing.
   void SetRoundTrip(RoundTripFunc rt) { round_trip_ = std::move(rt); }
@@ -179,6 +190,7 @@ class S3 {
   Region region_;
   RoundTripFunc round_trip_;
   runtime::Clock* clock_;
+  S3Signature signature_ = S3Signature::kV2;
 };
 
 class Bucket {

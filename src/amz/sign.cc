@@ -353,6 +353,24 @@ std::string TrimValue(std::string_view v) {
   return out;
 }
 
+// Appends the canonical header lines ("name:value,value\n", names in order) and returns the
+// signed header names joined with ";".
+std::string AppendCanonicalHeaders(const std::map<std::string, std::vector<std::string>>& headers,
+                                   std::string* out) {
+  std::string names;
+  for (const auto& [name, values] : headers) {
+    *out += name + ":";
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) *out += ',';
+      *out += values[i];
+    }
+    *out += '\n';
+    if (!names.empty()) names += ';';
+    names += name;
+  }
+  return names;
+}
+
 }  // namespace
 
 // ---- S3 REST signature.
@@ -482,17 +500,7 @@ std::string V4CanonicalRequest(const net::HttpRequest& req, std::string* signed_
 
   std::string out =
       req.method + "\n" + CanonicalUri(path) + "\n" + CanonicalQuery(ParseQuery(raw_query)) + "\n";
-  std::string names;
-  for (const auto& [name, values] : headers) {
-    out += name + ":";
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) out += ',';
-      out += values[i];
-    }
-    out += '\n';
-    if (!names.empty()) names += ';';
-    names += name;
-  }
+  std::string names = AppendCanonicalHeaders(headers, &out);
   out += "\n" + names + "\n" + base::Hex(base::Sha256(req.body));
   if (signed_headers != nullptr) *signed_headers = names;
   return out;
@@ -537,6 +545,56 @@ Signer SignV4Factory(std::string region) {
   return [region = std::move(region)](net::HttpRequest& req, const Auth& auth) {
     return SignV4(req, auth, region);
   };
+}
+
+// ---- AWS Signature Version 4 for S3.
+
+std::string V4Query(const Params& params) { return CanonicalQuery(params); }
+
+std::string S3V4CanonicalRequest(std::string_view method, std::string_view uri,
+                                 const Params& params, const Headers& headers,
+                                 std::string* signed_headers) {
+  std::map<std::string, std::vector<std::string>> signed_values;
+  std::string payload_hash;
+  for (const auto& [name, values] : headers) {
+    std::string lower = base::AsciiLower(name);
+    // The HTTP layer writes the length; the signature itself and what proxies may change are
+    // not signed.
+    if (lower == "content-length" || lower == "authorization" || lower == "user-agent" ||
+        lower == "expect") {
+      continue;
+    }
+    if (lower == "x-amz-content-sha256" && !values.empty()) payload_hash = values.front();
+    for (const std::string& v : values) signed_values[lower].push_back(TrimValue(v));
+  }
+  std::string out = std::string(method) + "\n" + std::string(uri) + "\n" + V4Query(params) + "\n";
+  std::string names = AppendCanonicalHeaders(signed_values, &out);
+  out += "\n" + names + "\n" + payload_hash;
+  if (signed_headers != nullptr) *signed_headers = names;
+  return out;
+}
+
+void SignS3V4(const Auth& auth, std::string_view region, TimePoint now, std::string_view method,
+              std::string_view uri, const Params& params, Headers& headers,
+              std::string_view payload) {
+  for (auto it = headers.begin(); it != headers.end();) {
+    const std::string lower = base::AsciiLower(it->first);
+    if (lower == "date" || lower == "x-amz-date" || lower == "x-amz-content-sha256" ||
+        lower == "authorization") {
+      it = headers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  headers["x-amz-date"] = {FormatUtc(now, true)};
+  headers["x-amz-content-sha256"] = {base::Hex(base::Sha256(payload))};
+  std::string names;
+  const std::string creq = S3V4CanonicalRequest(method, uri, params, headers, &names);
+  const std::string sts = V4StringToSign(now, region, "s3", creq);
+  const std::string scope = FormatUtc(now, false) + "/" + std::string(region) + "/s3/aws4_request";
+  headers["Authorization"] = {"AWS4-HMAC-SHA256 Credential=" + auth.AccessKey + "/" + scope +
+                              ", SignedHeaders=" + names +
+                              ", Signature=" + V4Signature(auth.SecretKey, now, region, "s3", sts)};
 }
 
 // ---- Query text.

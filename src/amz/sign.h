@@ -56,6 +56,23 @@ std::string V4Signature(std::string_view secret, std::chrono::sys_seconds t,
 // 1 January of year 0), with both of its error texts.
 base::Result<std::chrono::sys_seconds> V4RequestTime(const net::HttpRequest& req);
 
+// AWS Signature Version 4 as S3 defines it, for a path-style request: removes "Date" and sets
+// "x-amz-date" (`now`), "x-amz-content-sha256" (the hexadecimal SHA-256 of `payload`) and
+// "Authorization" (service "s3", `region` in the scope). `uri` is the request path exactly as
+// it goes into the URL (escaped once, never again); the query is V4Query(params). Every header
+// is signed but "Content-Length" (the HTTP layer writes it), "User-Agent" and "Expect".
+void SignS3V4(const Auth& auth, std::string_view region, std::chrono::sys_seconds now,
+              std::string_view method, std::string_view uri, const Params& params, Headers& headers,
+              std::string_view payload);
+// Its canonical request; `signed_headers` receives the signed names joined with ";".
+std::string S3V4CanonicalRequest(std::string_view method, std::string_view uri,
+                                 const Params& params, const Headers& headers,
+                                 std::string* signed_headers);
+// The query of a version 4 request, which is also its canonical form: names and values with
+// every byte outside A-Z a-z 0-9 - _ . ~ escaped as %XX (space as %20), sorted by name and
+// value.
+std::string V4Query(const Params& params);
+
 // Form encoding of query parameters: names sorted, values in their order; every byte outside
 // A-Z a-z 0-9 - _ . ~ escaped as %XX, space as "+".
 std::string FormEncode(const Params& params);

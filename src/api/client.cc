@@ -170,7 +170,10 @@ ApiResult Client::MakeRequest(std::string_view method, std::string_view path,
     case RequestBody::Kind::kNone:
       break;
     case RequestBody::Kind::kStream:
-      if (gzip_enabled_ && body.stream.gzipIt) {
+      if (body.stream.gzipped) {
+        req.body = body.stream.data;
+        compressed = true;
+      } else if (gzip_enabled_ && body.stream.gzipIt) {
         base::Result<std::string> gz = Gzip(body.stream.data, compression_level_);
         if (!gz.ok()) {
           result.error = gz.error();
@@ -441,6 +444,14 @@ ApiResult MetricsService::AddSeriesCompressed(const std::vector<HostMetrics>& ba
   StringMap none;
   return c_->MakeRequest("POST", "/metrics/series", &none,
                          RequestBody::FromStream(std::move(s.value())), nullptr);
+}
+
+ApiResult MetricsService::AddSeriesEncoded(std::string body, bool gzipped) {
+  StringMap none;
+  return c_->MakeRequest(
+      "POST", "/metrics/series", &none,
+      RequestBody::FromStream(Stream{std::move(body), "application/json", false, gzipped}),
+      nullptr);
 }
 
 ApiResult PingService::Ping() {

@@ -92,6 +92,7 @@ struct Stream {
   std::string data;
   std::string contentType;
   bool gzipIt = true;
+  bool gzipped = false;  // `data` is gzip already: sent as it is, marked as gzip
 };
 
 // The JSON text of a value (no trailing newline) as a compressed "application/json" stream;
@@ -203,6 +204,8 @@ class MetricsService {
   explicit MetricsService(Client* c) : c_(c) {}
   ApiResult AddSeries(const std::vector<records::HostMetrics>& batch);
   ApiResult AddSeriesCompressed(const std::vector<records::HostMetrics>& batch);
+  // A batch already encoded: `body` is its JSON array text, or the gzip of it when `gzipped`.
+  ApiResult AddSeriesEncoded(std::string body, bool gzipped);
 
  private:
   Client* c_;

@@ -82,6 +82,14 @@ std::vector<Row> OptionTable(Settings& s) {
       {"dump-key", &s.dump_key, "AWS Key for S3 dumps"},
       {"dump-secret", &s.dump_secret, "AWS Secret for S3 dumps"},
       {"dump-endpoint", &s.dump_endpoint, "S3 endpoint URL for S3 dumps"},
+      {"dump-region", &s.dump_region, "AWS region for S3 dumps (signed into every request)"},
+      {"dump-signature", &s.dump_signature,
+       "S3 request signature for S3 dumps: v4, or v2 for older S3-compatible stores"},
+      {"spool-dir", &s.spool_dir,
+       "Directory keeping samples that could not be uploaded (default: spool/ beside save-file; "
+       "empty to disable)"},
+      {"spool-max-bytes", &s.spool_max_bytes,
+       "Maximum bytes of samples kept in spool-dir; the oldest go first"},
       {"enable-rw-timeouts", &s.enable_rw_timeouts,
        "Set 1min timeout on all network read/write operations - experimental change, also logs "
        "stack when cancelling requests."},
@@ -130,7 +138,8 @@ std::vector<std::string> HiddenOptionNames() {
   return {"build-version",        "robust-rate",       "robust-timeout",    "license",
           "help-secret",          "fetch-config",      "profiling",         "pid-dir",
           "max-query-metrics",    "aggr-unix-bin-uri", "dump-bucket",       "dump-key",
-          "dump-secret",          "dump-endpoint",     "override-os-certs", "enable-rw-timeouts",
+          "dump-secret",          "dump-endpoint",     "dump-region",       "dump-signature",
+          "spool-dir",            "spool-max-bytes",   "override-os-certs", "enable-rw-timeouts",
           "audit-cancelled-conns", "max-series"};
 }
 

@@ -29,6 +29,8 @@ inline constexpr char kSynopsis[] =
 inline constexpr char kDefaultConfigFiles[] =
     "/etc/halvory/hv-aggregator.conf,/etc/halvory/global.conf";
 inline constexpr char kDefaultDumpEndpoint[] = "https://s3.amazonaws.com";
+// The spool directory's default: it stands for "spool/" beside the state file (save-file).
+inline constexpr char kDefaultSpoolDir[] = "/var/lib/halvory/spool/";
 
 // Retry period of durable events and resend period of throttled events.
 inline constexpr std::chrono::seconds kDurableRetryInterval{30};
@@ -71,6 +73,10 @@ struct Settings {
   std::string dump_key;
   std::string dump_secret;
   std::string dump_endpoint = kDefaultDumpEndpoint;
+  std::string dump_region = "us-east-1";
+  std::string dump_signature = "v4";
+  std::string spool_dir = kDefaultSpoolDir;  // empty: no spool
+  int64_t spool_max_bytes = 256 << 20;
   bool enable_rw_timeouts = false;
   bool audit_cancelled_conns = false;
   bool help_secret = false;

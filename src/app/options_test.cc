@@ -27,22 +27,24 @@ config::Process QuietProcess(std::ostream* out) {
 }
 
 TEST(OptionTableTest, RegistersEveryOptionInOrder) {
-  EXPECT_THAT(RegisteredOptionNames(),
-              testing::ElementsAre(
-                  "build-version", "robust-rate", "robust-timeout", "aggr-uri", "aggr-bin-uri",
-                  "aggr-unix-bin-uri", "status-uri", "host-id", "proxy-uri", "api-uri",
-                  "override-os-certs", "api-token", "backlog", "license", "log-dir", "save-file",
-                  "log-type", "log-level", "log-max-size", "log-max-backups", "profiling",
-                  "fetch-config", "lock-dir", "pid-dir", "max-query-metrics", "max-series",
-                  "compress-metrics",
-                  "compression-level", "dump-bucket", "dump-key", "dump-secret", "dump-endpoint",
-                  "enable-rw-timeouts", "audit-cancelled-conns", "help-secret"));
+  EXPECT_THAT(
+      RegisteredOptionNames(),
+      testing::ElementsAre(
+          "build-version", "robust-rate", "robust-timeout", "aggr-uri", "aggr-bin-uri",
+          "aggr-unix-bin-uri", "status-uri", "host-id", "proxy-uri", "api-uri",
+          "override-os-certs", "api-token", "backlog", "license", "log-dir", "save-file",
+          "log-type", "log-level", "log-max-size", "log-max-backups", "profiling", "fetch-config",
+          "lock-dir", "pid-dir", "max-query-metrics", "max-series", "compress-metrics",
+          "compression-level", "dump-bucket", "dump-key", "dump-secret", "dump-endpoint",
+          "dump-region", "dump-signature", "spool-dir", "spool-max-bytes", "enable-rw-timeouts",
+          "audit-cancelled-conns", "help-secret"));
   EXPECT_THAT(HiddenOptionNames(),
-              testing::ElementsAre("build-version", "robust-rate", "robust-timeout", "license",
-                                   "help-secret", "fetch-config", "profiling", "pid-dir",
-                                   "max-query-metrics", "aggr-unix-bin-uri", "dump-bucket",
-                                   "dump-key", "dump-secret", "dump-endpoint", "override-os-certs",
-                                   "enable-rw-timeouts", "audit-cancelled-conns", "max-series"));
+              testing::ElementsAre(
+                  "build-version", "robust-rate", "robust-timeout", "license", "help-secret",
+                  "fetch-config", "profiling", "pid-dir", "max-query-metrics", "aggr-unix-bin-uri",
+                  "dump-bucket", "dump-key", "dump-secret", "dump-endpoint", "dump-region",
+                  "dump-signature", "spool-dir", "spool-max-bytes", "override-os-certs",
+                  "enable-rw-timeouts", "audit-cancelled-conns", "max-series"));
   EXPECT_THAT(SensitiveOptionNames(), testing::ElementsAre("api-token", "dump-secret"));
 }
 
@@ -76,6 +78,10 @@ TEST(OptionTableTest, DefaultsPrintBackInTheirTextForms) {
       {"compress-metrics", "true"},
       {"compression-level", "-1"},
       {"dump-endpoint", "https://s3.amazonaws.com"},
+      {"dump-region", "us-east-1"},
+      {"dump-signature", "v4"},
+      {"spool-dir", "/var/lib/halvory/spool/"},
+      {"spool-max-bytes", "268435456"},
       {"help-secret", "false"},
   };
   for (const auto& [name, value] : want) {

@@ -26,10 +26,12 @@
 #include "app/accumulate.h"
 #include "app/dump.h"
 #include "app/tick_source.h"
+#include "base/files.h"
 #include "base/text.h"
 #include "config/flag_set.h"
 #include "delivery/dispatcher.h"
 #include "delivery/sender.h"
+#include "delivery/spool.h"
 #include "ingest/listener.h"
 #include "log/log.h"
 #include "runtime/chan.h"
@@ -151,6 +153,7 @@ struct Pipeline {
   runtime::Signal close_dispatch;
   runtime::Signal sender_exited;
   delivery::SendFunc send;
+  std::unique_ptr<delivery::Spool> spool;  // none when spool-dir is empty or unusable
   std::unique_ptr<delivery::Dispatcher> dispatcher;
   CurrentState dispatcher_state;
 
@@ -251,6 +254,32 @@ void CreateListeners(Pipeline& p) {
   if (!p.as.server && !p.as_gob.server && !p.as_unix_gob.server) log::Fatal("no listening URIs");
 }
 
+// The spool directory of the settings: spool/ beside the state file unless spool-dir names
+// another; empty when the spool is off.
+std::string SpoolDir(const Settings& s) {
+  if (s.spool_dir != kDefaultSpoolDir) return s.spool_dir;
+  return base::DirName(s.save_file) + "/spool";
+}
+
+// Opens the spool; an unusable one is reported and left off, the agent runs without it.
+void OpenSpool(Pipeline& p) {
+  const Settings& s = *p.settings;
+  const std::string dir = SpoolDir(s);
+  if (dir.empty()) return;
+  if (s.spool_max_bytes < 1) {
+    log::Fatalf("spool-max-bytes must be at least 1: %d", s.spool_max_bytes);
+  }
+  delivery::SpoolOptions so;
+  so.dir = dir;
+  so.max_bytes = static_cast<uint64_t>(s.spool_max_bytes);
+  auto spool = std::make_unique<delivery::Spool>(so);
+  if (base::Error err = spool->Open()) {
+    log::Warnf("spool disabled: %s", err.message());
+    return;
+  }
+  p.spool = std::move(spool);
+}
+
 // The upload operation of the sender.
 delivery::SendFunc ChooseSendFunc(const Pipeline& p) {
   if (p.settings->compress_metrics) {
@@ -291,6 +320,8 @@ void StartTasks(Pipeline& p) {
   dopts.backlog = s.backlog;
   dopts.series.max_query_metrics = s.max_query_metrics;
   dopts.archive = [&s](const delivery::Batch& batch) { return DumpToS3(s, batch); };
+  dopts.compression_level = static_cast<int>(s.compression_level);
+  dopts.spool = p.spool.get();
   p.dispatcher = std::make_unique<delivery::Dispatcher>(
       delivery::DispatcherQueues{*p.send_tick, *p.outbound, *p.dispatch, *p.retries,
                                  p.close_dispatch},
@@ -310,6 +341,7 @@ void StartTasks(Pipeline& p) {
     StateGuard guard(agent::checkin::StartWithTimeout("sender", kSenderTimeout));
     delivery::SenderOptions so;
     so.host_id = host;
+    so.spool = p.spool.get();
     delivery::Sender(*p.dispatch, *p.retries, *p.events, p.send, *guard, so);
     p.retries->Close();
     p.sender_exited.Close();
@@ -413,6 +445,9 @@ void ServeHangups() {
 size_t RetriesCapacity(int64_t backlog) { return delivery::RetriesCapacity(backlog); }
 
 void RunAgent(config::Config& config, const Settings& s, const Startup& startup) {
+  if (s.dump_signature != "v4" && s.dump_signature != "v2") {
+    log::Fatal("dump-signature must be v4 or v2: " + s.dump_signature);
+  }
   auto* p = new Pipeline();
   p->settings = &s;
   p->client = startup.api_client;
@@ -462,6 +497,7 @@ void RunAgent(config::Config& config, const Settings& s, const Startup& startup)
   p->retries = std::make_unique<delivery::BatchChan>(RetriesCapacity(s.backlog));
 
   p->send = ChooseSendFunc(*p);
+  OpenSpool(*p);
   StartTasks(*p);
   StartStatusEndpoint(*p);
 

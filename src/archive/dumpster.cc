@@ -143,10 +143,14 @@ base::Result<Payload> DecodeObject(std::string_view name, std::string_view body,
 // ---- Writing.
 
 S3Dumpster S3Dumpster::New(const std::string& bucket, const std::string& key,
-                           const std::string& secret, const std::string& endpoint) {
+                           const std::string& secret, const std::string& endpoint,
+                           const std::string& region_name, amz::S3Signature signature) {
   amz::Region region = amz::USEast();
+  region.Name = region_name;
   if (!endpoint.empty()) region.S3Endpoint = endpoint;
-  return S3Dumpster(amz::S3(amz::Auth{key, secret}, std::move(region)).GetBucket(bucket));
+  amz::S3 s3(amz::Auth{key, secret}, std::move(region));
+  s3.SetSignature(signature);
+  return S3Dumpster(s3.GetBucket(bucket));
 }
 
 DumpOutcome S3Dumpster::Dump(std::string_view ts, std::string_view endpoint, std::string_view token,
@@ -226,8 +230,8 @@ base::Result<std::string> DumpToS3(const DumpOptions& options,
     }
   }
   if (first == nullptr) return base::Error("empty metrics array");
-  S3Dumpster dumpster =
-      S3Dumpster::New(options.bucket, options.key, options.secret, options.endpoint);
+  S3Dumpster dumpster = S3Dumpster::New(options.bucket, options.key, options.secret,
+                                        options.endpoint, options.region, options.signature);
   DumpOutcome out = dumpster.Dump(std::to_string(first->StartTs), options.api_uri,
                                   options.api_token, static_cast<uint32_t>(options.host_id), batch);
   if (out.status) return out.status.error();

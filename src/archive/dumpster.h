@@ -21,6 +21,8 @@
 
 namespace hv::archive {
 
+inline constexpr std::string_view kDefaultRegion = "us-east-1";
+
 // The content of one archive object.
 struct Payload {
   std::string Endpoint;  // the API URL the metrics were meant for
@@ -68,10 +70,13 @@ struct DumpOutcome {
 // An archive bucket. Not shared between tasks.
 class S3Dumpster {
  public:
-  // The bucket `bucket` of us-east-1 with these credentials; `endpoint` (when not empty)
-  // replaces the region's S3 endpoint URL.
+  // The bucket `bucket` with these credentials; `endpoint` (when not empty) replaces the
+  // region's S3 endpoint URL. Requests are signed with `signature`, version 4 naming `region`
+  // in its scope.
   static S3Dumpster New(const std::string& bucket, const std::string& key,
-                        const std::string& secret, const std::string& endpoint = "");
+                        const std::string& secret, const std::string& endpoint = "",
+                        const std::string& region = std::string(kDefaultRegion),
+                        amz::S3Signature signature = amz::S3Signature::kV4);
   explicit S3Dumpster(amz::Bucket bucket) : bucket_(std::move(bucket)) {}
 
   // Writes one archive object in a single, unretried PUT ("application/x-gzip", private).
@@ -127,6 +132,8 @@ struct DumpOptions {
   std::string api_uri;   // api-uri
   std::string api_token;
   uint64_t host_id = 0;
+  std::string region = std::string(kDefaultRegion);    // dump-region
+  amz::S3Signature signature = amz::S3Signature::kV4;  // dump-signature
 };
 
 // Archives a dropped batch: "dumpster not configured" when bucket, key or secret is empty,

@@ -133,23 +133,49 @@ Result<int> OpenNoFollow(const std::string& path, int flags, mode_t mode) {
   return file.release();
 }
 
-Result<std::string> ReadFileLimited(const std::string& path, size_t limit) {
-  const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return PathError("open", path, errno);
+namespace {
+
+Error TooLarge(const std::string& path, size_t limit) {
+  return Error("read " + path + ": file is larger than " + std::to_string(limit) + " bytes");
+}
+
+// The rest of an open file, at most `limit` bytes.
+Result<std::string> ReadRest(int fd, const std::string& path, size_t limit, size_t expect = 0) {
   std::string content;
+  content.reserve(expect);
   char buf[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(file.get(), buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       return PathError("read", path, errno);
     }
     if (n == 0) return content;
-    if (static_cast<size_t>(n) > limit - content.size()) {
-      return Error("read " + path + ": file is larger than " + std::to_string(limit) + " bytes");
-    }
+    if (static_cast<size_t>(n) > limit - content.size()) return TooLarge(path, limit);
     content.append(buf, static_cast<size_t>(n));
   }
+}
+
+}  // namespace
+
+Result<std::string> ReadFileLimited(const std::string& path, size_t limit) {
+  const OwnedFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return PathError("open", path, errno);
+  return ReadRest(file.get(), path, limit);
+}
+
+Result<std::string> ReadOwnFile(const std::string& path, size_t limit) {
+  Result<int> fd = OpenNoFollow(path, O_RDONLY);
+  if (!fd.ok()) return fd.error();
+  const OwnedFd file(*fd);
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return PathError("open", path, errno);
+  if (st.st_uid != ::geteuid()) return Error("open " + path + ": not owned by this user");
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return Error("open " + path + ": writable by group or others");
+  }
+  if (static_cast<uint64_t>(st.st_size) > limit) return TooLarge(path, limit);
+  return ReadRest(file.get(), path, limit, static_cast<size_t>(st.st_size));
 }
 
 FdReadBuf::FdReadBuf(int fd, size_t buffer_size)

@@ -50,6 +50,13 @@ Result<int> OpenNoFollow(const std::string& path, int flags, mode_t mode = 0);
 // <limit> bytes".
 Result<std::string> ReadFileLimited(const std::string& path, size_t limit);
 
+// The whole content of a file this process keeps for itself and reads back as untrusted input:
+// opened without following a link, it must be a regular file owned by the effective user and
+// not writable by group or others, and hold at most `limit` bytes. Errors as OpenNoFollow,
+// "open <path>: not owned by this user", "open <path>: writable by group or others",
+// "read <path>: file is larger than <limit> bytes", "read <path>: <errno text>".
+Result<std::string> ReadOwnFile(const std::string& path, size_t limit);
+
 // Reads a descriptor it does not own through its own buffer. A read failure ends the stream;
 // its errno is kept in error().
 class FdReadBuf : public std::streambuf {

@@ -53,7 +53,18 @@ void Dispatcher::Archive(const Batch& batch, std::string_view prefix) {
         .Add();
     log::Printf("%s: discarding oldest sample: upload error: %s [request time: %v]", prefix,
                 where.error().message(), took);
+    SpoolBatch(batch, prefix);
   }
+}
+
+void Dispatcher::SpoolBatch(const Batch& batch, std::string_view prefix) {
+  if (options_.spool == nullptr || !batch.HasSeries()) return;
+  base::Result<std::string> path = options_.spool->Write(batch);
+  if (!path.ok()) {
+    log::Warnf("%s: sample not spooled: %s", prefix, path.error().message());
+    return;
+  }
+  log::Printf("%s: sample spooled (%s)", prefix, *path);
 }
 
 void Dispatcher::QueuePending(Batch batch) {
@@ -82,12 +93,25 @@ void Dispatcher::PushToFront(Batch batch) {
 
 void Dispatcher::Flush() {
   closing_ = true;
-  Batch combined;
-  for (Batch& b : pending_) {
-    for (records::HostMetrics& h : b) combined.push_back(std::move(h));
+  if (options_.spool != nullptr) {
+    // What the sender has not taken yet was at the front of the backlog.
+    std::deque<Batch> queued;
+    while (std::optional<Batch> b = q_.dispatch.TryRecv()) queued.push_back(std::move(*b));
+    pending_.insert(pending_.begin(), std::make_move_iterator(queued.begin()),
+                    std::make_move_iterator(queued.end()));
   }
+  // Made once, inside the shutdown window: compressed at the fastest level.
+  Batch combined = Batch::Join(pending_, kFinalBatchLevel);
   pending_.clear();
-  if (!combined.empty()) {
+  if (options_.spool != nullptr && combined.HasSeries()) {
+    base::Result<std::string> path = options_.spool->Write(combined, /*hold=*/true);
+    if (path.ok()) {
+      combined.SetSpoolFile(std::move(path.value()));
+    } else {
+      log::Warnf("dispatcher: sample not spooled: %s", path.error().message());
+    }
+  }
+  if (!combined.Hosts().empty()) {
     // Waits for room on the dispatch queue, still taking returned batches off the retries
     // queue (and discarding them): a sender waiting for room there would otherwise never make
     // room here.
@@ -101,6 +125,7 @@ void Dispatcher::Flush() {
           retries_open = false;
         } else {
           log::Warnln("dispatcher: retry discarded");
+          if (b->SpoolFile().empty()) SpoolBatch(*b, "dispatcher");
         }
       });
       if (retries_open) {
@@ -140,6 +165,15 @@ bool Dispatcher::Tick(bool closed) {
     delivered = false;
     break;
   }
+  // With nothing of its own to send and no upload failed since the last tick, the oldest
+  // spooled batch goes; once it is uploaded the sender follows it with a few more.
+  if (options_.spool != nullptr && was_empty && !retry_seen_) {
+    if (std::optional<Batch> spooled = options_.spool->Next()) {
+      const std::string path = spooled->SpoolFile();
+      if (!q_.dispatch.TrySend(std::move(*spooled))) options_.spool->Release(path);
+    }
+  }
+  retry_seen_ = false;
   state_.CondOk(delivered && empty_ticks_ < 3);
   if (!pending_.empty()) {
     log::Printf("dispatcher: %d samples remaining in queue after dispatch", pending_.size());
@@ -166,7 +200,7 @@ void Dispatcher::Run() {
           } else if (closing_) {
             log::Warnln("dispatcher: newMatrix discarded");
           } else {
-            QueuePending(BuildSeries(*m, options_.series));
+            QueuePending(Batch::Pack(BuildSeries(*m, options_.series), options_.compression_level));
           }
         });
     auto retry = runtime::RecvCase(q_.retries, [&](std::optional<Batch> b) {
@@ -175,8 +209,11 @@ void Dispatcher::Run() {
         retries_open = false;
       } else if (closing_) {
         log::Warnln("dispatcher: retry discarded");
+        if (b->SpoolFile().empty()) SpoolBatch(*b, "dispatcher");
       } else {
-        PushToFront(std::move(*b));
+        retry_seen_ = true;
+        // A spooled batch whose upload failed stays in its file, not in the backlog.
+        if (b->SpoolFile().empty()) PushToFront(std::move(*b));
       }
     });
     auto shutdown = runtime::RecvCase(q_.close_dispatch, [&] {

@@ -5,8 +5,12 @@
 // offers the waiting batches to the sender on the dispatch queue without ever waiting for it.
 // Batches whose upload failed come back on the retries queue and go to the front of the
 // backlog. A batch that would overflow the backlog is archived (when an archive is set up) and
-// dropped. At shutdown (close_dispatch closed) the whole backlog goes to the sender as one
-// batch and the dispatch queue is closed, which ends the sender.
+// dropped, or kept in the spool when one is set up and the archive is not or fails. At shutdown
+// (close_dispatch closed) the whole backlog goes to the sender as one batch and the dispatch
+// queue is closed, which ends the sender; with a spool, that batch also takes back what the
+// sender had not taken yet and is written to the spool before it is handed over, so that it
+// survives a failed last upload, the end of the shutdown window or a kill. A tick with nothing
+// waiting and no failed upload since the one before hands the oldest spooled batch over.
 //
 //   Dispatcher d(queues, *state, options);          // made once at start-up
 //   runtime::Run([&] { d.Run(); }, run_options);    // the task body, restarted after a fault
@@ -24,7 +28,9 @@
 
 #include "agent/task_state.h"
 #include "base/error.h"
+#include "delivery/batch.h"
 #include "delivery/series_builder.h"
+#include "delivery/spool.h"
 #include "runtime/chan.h"
 #include "runtime/clock.h"
 #include "runtime/signal.h"
@@ -38,6 +44,8 @@ using OutboundChan = runtime::Chan<telemetry::ObservationMatrix>;
 using SendTickChan = runtime::Chan<telemetry::Ts>;
 
 inline constexpr size_t kDispatchCapacity = 2;
+// The gzip level of the final batch at shutdown, joined from the whole backlog.
+inline constexpr int kFinalBatchLevel = 1;
 inline constexpr int64_t kDefaultBacklog = 5;
 
 // The number of batches the backlog holds: `backlog`, at least 1.
@@ -65,6 +73,10 @@ struct DispatcherOptions {
   // Where batches that leave the backlog go; empty acts as "dumpster not configured".
   ArchiveFunc archive;
   runtime::Clock* clock = &runtime::SystemClock();  // times the archive calls
+  int compression_level = -1;                       // gzip level of the batches' bodies
+  // Where batches go that the archive did not take; none when null. Must outlive the
+  // dispatcher.
+  Spool* spool = nullptr;
 };
 
 class Dispatcher {
@@ -92,8 +104,11 @@ class Dispatcher {
   const std::deque<Batch>& Pending() const { return pending_; }
 
  private:
-  // Archives a batch that leaves the backlog and logs the outcome after `prefix`.
+  // Archives a batch that leaves the backlog and logs the outcome after `prefix`; one the
+  // archive did not take goes to the spool.
   void Archive(const Batch& batch, std::string_view prefix);
+  // Writes a batch to the spool (when there is one) and logs where, after `prefix`.
+  void SpoolBatch(const Batch& batch, std::string_view prefix);
   // Hands the whole backlog over as one batch and closes the dispatch queue.
   void Flush();
   // One send tick; false when the task is to end.
@@ -108,6 +123,7 @@ class Dispatcher {
   // State of one run of the body.
   bool closing_ = false;
   uint32_t empty_ticks_ = 0;
+  bool retry_seen_ = false;  // an upload failed since the last tick
 };
 
 }  // namespace hv::delivery

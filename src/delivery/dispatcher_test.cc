@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "delivery/recording_state.h"
@@ -27,24 +28,24 @@ telemetry::ObservationMatrix Snapshot(uint64_t id) {
 }
 
 Batch BatchOf(std::initializer_list<uint64_t> hosts) {
-  Batch b;
+  HostMetricsList b;
   for (uint64_t h : hosts) b.push_back({h, {{"app.requests", 120, {{0, 1}}}}});
-  return b;
+  return Batch::Pack(b);
 }
 
 std::vector<uint64_t> Hosts(const Batch& b) {
   std::vector<uint64_t> out;
-  for (const records::HostMetrics& h : b) out.push_back(h.Host);
+  for (const HostCount& h : b.Hosts()) out.push_back(h.host);
   return out;
 }
 
 // The dispatcher on its own task, with every queue it reads and writes.
 class Rig {
  public:
-  explicit Rig(int64_t backlog, ArchiveFunc archive = {})
+  explicit Rig(int64_t backlog, ArchiveFunc archive = {}, Spool* spool = nullptr)
       : retries(RetriesCapacity(backlog)),
         dispatcher({send_tick, outbound, dispatch, retries, close_dispatch}, state,
-                   DispatcherOptions{backlog, {}, std::move(archive), &clock}) {}
+                   DispatcherOptions{backlog, {}, std::move(archive), &clock, -1, spool}) {}
   ~Rig() {
     // Whatever happened, the task ends: a closed tick queue ends it, closed output queues
     // release a flush that waits for room.
@@ -182,11 +183,48 @@ TEST_F(DispatcherTest, SixthSnapshotPushesOutTheOldest) {
   }
 }
 
+// With a spool, a batch the archive did not take is kept there, named by a line after the
+// usual one; at shutdown the batches the sender had not taken yet come back into the final
+// batch, which is written to the spool before it is handed over.
+TEST_F(DispatcherTest, WithASpoolNothingLeavesTheBacklogUnkept) {
+  testing::TestSpool test_spool("hv-dispatcher-spool");
+  ASSERT_TRUE(test_spool.spool);
+  Spool& spool = *test_spool.spool;
+  Rig rig(2, {}, &spool);
+  rig.Start();
+  rig.Snapshots({1, 2, 3});
+  AwaitLines(3);
+  const std::vector<std::string> lines = Messages(*sink_);
+  EXPECT_EQ(lines[1],
+            "[INFO] queuePending: discarding oldest sample: upload error: dumpster not configured "
+            "[request time: 0s]");
+  ASSERT_EQ(
+      lines[2].rfind("[INFO] queuePending: sample spooled (" + spool.Dir() + "/0000000120-", 0), 0u)
+      << lines[2];
+  ASSERT_EQ(spool.Files(), 1u);
+  std::optional<Batch> first = spool.Next();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Hosts(*first), std::vector<uint64_t>{1});
+
+  rig.Tick();  // 2 and 3 wait on the dispatch queue, the sender has taken neither
+  rig.Snapshots({4});
+  rig.close_dispatch.Close();
+  // The flush has taken 2 and 3 back once the queue is closed, with the final batch in it.
+  ASSERT_TRUE(WaitFor([&] { return rig.dispatch.Closed(); }));
+  std::optional<Batch> flushed = rig.Take();
+  ASSERT_TRUE(flushed);
+  EXPECT_EQ(Hosts(*flushed), (std::vector<uint64_t>{2, 3, 4}));
+  ASSERT_FALSE(flushed->SpoolFile().empty());
+  EXPECT_TRUE(std::filesystem::exists(flushed->SpoolFile()));
+  EXPECT_FALSE(rig.Take()) << "dispatch not closed after the flush";
+  EXPECT_EQ(spool.Files(), 2u);
+}
+
 TEST_F(DispatcherTest, ArchivedBatchLogsItsLocationAndRequestTime) {
   Rig* rig_ptr = nullptr;
   Rig rig(1, [&](const Batch& b) -> base::Result<std::string> {
     rig_ptr->clock.Advance(std::chrono::milliseconds(1500));
-    return "dump-" + std::to_string(b[0].Host) + "-x.json.gz";
+    return "dump-" + std::to_string(b.Hosts()[0].host) + "-x.json.gz";
   });
   rig_ptr = &rig;
   rig.Start();
@@ -217,7 +255,7 @@ TEST_F(DispatcherTest, StalledSenderGetsTwoAndTheRestWaits) {
   EXPECT_EQ(rig.state.Reports(), std::vector<std::string>{"Error:"});
   EXPECT_EQ(rig.dispatch.Len(), 2u);
   std::vector<uint64_t> got;
-  for (int i = 0; i < 2; ++i) got.push_back(rig.Take()->at(0).Host);
+  for (int i = 0; i < 2; ++i) got.push_back(rig.Take()->Hosts().at(0).host);
   EXPECT_EQ(got, (std::vector<uint64_t>{1, 2}));
   // The next tick hands over the rest, in backlog order.
   rig.Tick();

@@ -45,17 +45,31 @@ stats::Gauge& LastUploadError() {
 }
 
 SendFunc MetricsSendFunc(api::Client& client, bool compress) {
-  if (compress) {
-    return [&client](const Batch& b) { return client.Metrics().AddSeriesCompressed(b); };
-  }
-  return [&client](const Batch& b) { return client.Metrics().AddSeries(b); };
+  return [&client, compress](const Batch& b) {
+    api::ApiResult failed;
+    if (b.EncodeError()) {
+      failed.error = b.EncodeError();
+      return failed;
+    }
+    if (compress && !b.Body().empty()) {
+      return client.Metrics().AddSeriesEncoded(b.Body(), true);
+    }
+    base::Result<std::string> json = b.Json();
+    if (!json.ok()) {
+      failed.error = json.error();
+      return failed;
+    }
+    if (compress) return client.Metrics().AddSeriesEncoded(*json, false);
+    json->push_back('\n');
+    return client.Metrics().AddSeriesEncoded(std::move(json.value()), false);
+  };
 }
 
 std::string BatchSummary(const Batch& batch) {
   std::string out = "(";
   std::string_view separator;
-  for (const records::HostMetrics& h : batch) {
-    out += base::Sprintf("%shost %d has %d MetricsSeries", separator, h.Host, h.Metrics.size());
+  for (const HostCount& h : batch.Hosts()) {
+    out += base::Sprintf("%shost %d has %d MetricsSeries", separator, h.host, h.series);
     separator = "; ";
   }
   out += ")";
@@ -72,6 +86,52 @@ records::Event ConnectivityEvent(uint64_t host, std::string uuid, telemetry::Ts 
   e.Message = std::string(kConnectivityEventMessage);
   return e;
 }
+
+namespace {
+
+// Sends spooled batches, oldest first, while their uploads succeed; at most
+// kSpoolResendPerTick of them.
+void ResendSpooled(Spool& spool, const SendFunc& send, agent::checkin::State& state,
+                   runtime::Clock& clock) {
+  for (int i = 0; i < kSpoolResendPerTick; ++i) {
+    std::optional<Batch> batch = spool.Next();
+    if (!batch) return;
+    const auto started = clock.Now();
+    const std::string summary = BatchSummary(*batch);
+    api::ApiResult result = send(*batch);
+    const std::chrono::nanoseconds took = clock.Now() - started;
+    if (result.error) {
+      spool.Release(batch->SpoolFile());
+      state.Error("");
+      log::Warnf("sender: %s (spooled sample kept in %s, %s) [request time: %v]",
+                 result.error.message(), batch->SpoolFile(), summary, took);
+      return;
+    }
+    state.Ok();
+    spool.Remove(batch->SpoolFile());
+    log::Printf("sender: sent spooled sample %s %s to the API with no error [request time: %v]",
+                batch->SpoolFile(), summary, took);
+  }
+}
+
+// A batch whose upload failed during the shutdown: kept in the spool (where it may already be).
+void KeepInSpool(Spool& spool, Batch& batch) {
+  if (!batch.SpoolFile().empty()) {
+    spool.Release(batch.SpoolFile());
+    log::Printf("sender: sample kept in spool (%s)", batch.SpoolFile());
+    return;
+  }
+  if (!batch.HasSeries()) return;
+  base::Result<std::string> path = spool.Write(batch);
+  if (!path.ok()) {
+    log::Warnf("sender: sample not spooled: %s", path.error().message());
+    return;
+  }
+  log::Printf("sender: sample spooled (%s)", *path);
+  batch.SetSpoolFile(std::move(path.value()));
+}
+
+}  // namespace
 
 void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const SendFunc& send,
             agent::checkin::State& state, const SenderOptions& options) {
@@ -91,6 +151,10 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
       log::Printf(
           "sender: sent a set of observations %s to the API with no error [request time: %v]",
           summary, std::chrono::nanoseconds(clock.Now() - started));
+      if (options.spool != nullptr) {
+        if (!batch->SpoolFile().empty()) options.spool->Remove(batch->SpoolFile());
+        if (!dispatch.Closed()) ResendSpooled(*options.spool, send, state, clock);
+      }
       continue;
     }
     const std::string& text = result.error.message();
@@ -103,6 +167,13 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
     state.Error(event_id);
     log::Warnf("sender: %s (will retry, %s) [request time: %v]", text, summary,
                std::chrono::nanoseconds(clock.Now() - started));
+    if (options.spool != nullptr) {
+      if (dispatch.Closed()) {
+        KeepInSpool(*options.spool, *batch);
+      } else if (!batch->SpoolFile().empty()) {
+        options.spool->Release(batch->SpoolFile());  // stays in the spool for a later tick
+      }
+    }
     retries.Send(std::move(*batch));
   }
 }

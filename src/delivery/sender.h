@@ -13,6 +13,7 @@
 #include "agent/task_state.h"
 #include "api/client.h"
 #include "delivery/dispatcher.h"
+#include "delivery/spool.h"
 #include "runtime/chan.h"
 #include "runtime/clock.h"
 #include "stats/stats.h"
@@ -23,11 +24,12 @@ namespace hv::delivery {
 using EventChan = runtime::Chan<records::Event>;
 inline constexpr size_t kEventsCapacity = 10;
 
-// Uploads one batch; only the error is looked at.
+// Uploads one batch (its body as it is); only the error is looked at.
 using SendFunc = std::function<api::ApiResult(const Batch&)>;
 
-// The metrics upload of `client`: gzip JSON (AddSeriesCompressed) when `compress`, plain JSON
-// (AddSeries) otherwise. `client` must outlive the function.
+// The metrics upload of `client`: the batch's gzip JSON body when `compress`, its plain JSON
+// text otherwise; a batch that could not be encoded fails with its encoding error. `client`
+// must outlive the function.
 SendFunc MetricsSendFunc(api::Client& client, bool compress);
 
 // "(host 12 has 3 MetricsSeries; host 13 has 5 MetricsSeries)"; "()" for an empty batch.
@@ -49,6 +51,11 @@ stats::Gauge& LastUploadError();
 struct SenderOptions {
   uint64_t host_id = 0;                             // put into events
   runtime::Clock* clock = &runtime::SystemClock();  // request times and event times
+  // When set: after a successful upload, up to kSpoolResendPerTick spooled batches are sent,
+  // oldest first, while their uploads succeed; a spooled batch is removed once uploaded and
+  // stays in the spool when its upload fails; a batch whose upload fails once the dispatch
+  // queue is closed (the shutdown) is kept in the spool.
+  Spool* spool = nullptr;
 };
 
 // The task body: uploads every batch from `dispatch` in arrival order and returns once it is

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "delivery/recording_state.h"
@@ -18,7 +20,7 @@ using testing::WaitFor;
 
 // A batch with `series[i]` series for host hosts[i].
 Batch MakeBatch(std::initializer_list<std::pair<uint64_t, int>> hosts) {
-  Batch b;
+  HostMetricsList b;
   for (auto [host, n] : hosts) {
     records::HostMetrics h{host, {}};
     for (int i = 0; i < n; ++i) h.Metrics.push_back({"m" + std::to_string(i), 60, {{1, 2.5}}});
@@ -37,9 +39,9 @@ TEST(BatchSummaryTest, OnePiecePerHost) {
 // The sender on its own task with its three queues; `send` answers each upload.
 class SenderRig {
  public:
-  explicit SenderRig(SendFunc send) : send_(std::move(send)) {
-    task_ = std::thread([this] {
-      Sender(dispatch, retries, events, send_, state, SenderOptions{42, &clock});
+  explicit SenderRig(SendFunc send, Spool* spool = nullptr) : send_(std::move(send)) {
+    task_ = std::thread([this, spool] {
+      Sender(dispatch, retries, events, send_, state, SenderOptions{42, &clock, spool});
       done = true;
     });
   }
@@ -110,7 +112,7 @@ TEST_F(SenderTest, StatusErrorIsRetriedWithoutEvent) {
   EXPECT_EQ(rig.events.Len(), 0u);
   std::optional<Batch> back = rig.retries.TryRecv();
   ASSERT_TRUE(back);
-  EXPECT_EQ(records::EncodeJson(*back).value(), records::EncodeJson(batch).value());
+  EXPECT_EQ(back->Body(), batch.Body());  // the very same bytes go out again
 }
 
 TEST_F(SenderTest, TimeoutRaisesOneEventPerFailedBatch) {
@@ -161,6 +163,72 @@ TEST_F(SenderTest, QueuedBatchIsUploadedAfterDispatchCloses) {
   ASSERT_TRUE(rig.Finish());
   EXPECT_EQ(calls.load(), 1);
   EXPECT_EQ(rig.retries.Len(), 1u);
+}
+
+// After a successful upload the sender sends spooled batches, oldest first, at most three,
+// and stops at the first that fails; a batch that fails once the dispatch queue is closed is
+// kept in the spool.
+TEST_F(SenderTest, SpooledBatchesFollowASuccessfulUploadWhileUploadsSucceed) {
+  testing::TestSpool test_spool("hv-sender-spool");
+  ASSERT_TRUE(test_spool.spool);
+  Spool& spool = *test_spool.spool;
+  stats::Registry& registry = test_spool.registry;
+  for (uint64_t host : {15, 11, 14, 12, 13}) {
+    HostMetricsList m{{host, {{"m", static_cast<uint32_t>(60 * host), {{1, 2}}}}}};
+    ASSERT_TRUE(spool.Write(Batch::Pack(m)).ok());
+  }
+  std::mutex mu;
+  std::vector<uint64_t> uploads;
+  SenderRig* rig_ptr = nullptr;
+  SenderRig rig(
+      [&](const Batch& b) {
+        const uint64_t host = b.Hosts().at(0).host;
+        if (host == 3) {
+          // The last batch at shutdown: it fails once the dispatch queue is closed.
+          EXPECT_TRUE(WaitFor([&] { return rig_ptr->dispatch.Closed(); }));
+        }
+        std::lock_guard<std::mutex> l(mu);
+        uploads.push_back(host);
+        api::ApiResult r;
+        if (host == 14 || host == 3)
+          r.error = base::Error("HTTP Status Code: 503 Service Unavailable");
+        return r;
+      },
+      &spool);
+  rig_ptr = &rig;
+  auto uploaded = [&](size_t n) {
+    return WaitFor([&] {
+      std::lock_guard<std::mutex> l(mu);
+      return uploads.size() >= n;
+    });
+  };
+  rig.dispatch.Send(MakeBatch({{1, 1}}));
+  ASSERT_TRUE(uploaded(4));
+  rig.dispatch.Send(MakeBatch({{2, 1}}));
+  ASSERT_TRUE(uploaded(6));
+  EXPECT_TRUE(WaitFor([&] { return rig.retries.Len() == 0 && spool.Files() == 2; }));
+  rig.dispatch.Send(MakeBatch({{3, 1}}));
+  ASSERT_TRUE(rig.Finish());
+  {
+    std::lock_guard<std::mutex> l(mu);
+    EXPECT_EQ(uploads, (std::vector<uint64_t>{1, 11, 12, 13, 2, 14, 3}));
+  }
+  EXPECT_EQ(spool.Files(), 3u);  // 14 and 15 wait, and 3 was kept
+  EXPECT_EQ(registry.GetCounter("hv_aggregator_spool_batches_resent_total", "").Value(), 3u);
+  std::optional<Batch> back = rig.retries.TryRecv();
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->SpoolFile().empty());
+  const std::vector<std::string> lines = Messages(*sink_);
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) {
+                           return l.rfind("[INFO] sender: sample spooled (", 0) == 0;
+                         }),
+            lines.end());
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) {
+                           return l.find("(spooled sample kept in ") != std::string::npos;
+                         }),
+            lines.end());
 }
 
 }  // namespace

@@ -55,17 +55,18 @@ class BatchBuilder {
         records::MetricSeries{std::string(key.Name), start, KeptPoints(points, start)});
   }
 
-  Batch Take() { return std::move(batch_); }
+  HostMetricsList Take() { return std::move(batch_); }
 
  private:
   boost::unordered_flat_map<uint64_t, size_t> expected_;    // host -> series announced
   boost::unordered_flat_map<uint64_t, size_t> host_index_;  // host -> its entry in batch_
-  Batch batch_;
+  HostMetricsList batch_;
 };
 
 }  // namespace
 
-Batch BuildSeries(const telemetry::ObservationMatrix& matrix, const SeriesOptions& options) {
+HostMetricsList BuildSeries(const telemetry::ObservationMatrix& matrix,
+                            const SeriesOptions& options) {
   BatchBuilder builder;
   if (options.max_query_metrics < 1) {
     for (const auto& entry : matrix.GetAll()) builder.Expect(entry.first.Host);

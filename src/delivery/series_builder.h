@@ -29,6 +29,7 @@ struct SeriesOptions {
 // the DEBUG line "zero-length vector arrived for <name> at host <host>"; a series whose points
 // are all left out is still built, with no points. Hosts and the series within a host come in
 // no particular order.
-Batch BuildSeries(const telemetry::ObservationMatrix& matrix, const SeriesOptions& options = {});
+HostMetricsList BuildSeries(const telemetry::ObservationMatrix& matrix,
+                            const SeriesOptions& options = {});
 
 }  // namespace hv::delivery

@@ -30,7 +30,7 @@ void Add(ObservationMatrix& m, uint64_t host, std::string_view name,
 }
 
 // Hosts ascending, series by name, so a batch compares regardless of table order.
-Batch Sorted(Batch b) {
+HostMetricsList Sorted(HostMetricsList b) {
   std::sort(b.begin(), b.end(),
             [](const HostMetrics& x, const HostMetrics& y) { return x.Host < y.Host; });
   for (HostMetrics& h : b) {
@@ -40,7 +40,7 @@ Batch Sorted(Batch b) {
   return b;
 }
 
-std::string Json(const Batch& b) {
+std::string Json(const HostMetricsList& b) {
   base::Result<std::string> text = records::EncodeJson(Sorted(b));
   return text.ok() ? *text : "error: " + text.error().message();
 }
@@ -92,7 +92,7 @@ TEST_F(SeriesBuilderTest, SeriesAreGroupedByHost) {
   Add(m, 1, "a", {{1, 60}});
   Add(m, 1, "b", {{2, 61}});
   Add(m, 2, "a", {{3, 62}});
-  Batch b = Sorted(BuildSeries(m));
+  HostMetricsList b = Sorted(BuildSeries(m));
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[0].Host, 1u);
   ASSERT_EQ(b[0].Metrics.size(), 2u);

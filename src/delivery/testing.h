@@ -7,12 +7,16 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "delivery/spool.h"
 #include "log/capture_sink.h"
 #include "log/log.h"
+#include "stats/stats.h"
+#include "support/temp_dir.h"
 
 namespace hv::delivery::testing {
 
@@ -39,5 +43,21 @@ inline bool WaitFor(const std::function<bool()>& done,
   }
   return true;
 }
+
+// An open spool in a temporary directory counting into its own registry. Its age bound is a
+// century: the tests' minutes are in 1970.
+struct TestSpool {
+  explicit TestSpool(std::string_view prefix) : dir(prefix) {
+    SpoolOptions o;
+    o.dir = dir.Path("spool");
+    o.stats = &registry;
+    o.max_age = std::chrono::hours(24 * 365 * 100);
+    spool = std::make_unique<Spool>(o);
+    if (spool->Open()) spool.reset();
+  }
+  test_support::TempDir dir;
+  stats::Registry registry;
+  std::unique_ptr<Spool> spool;  // null when it could not be opened
+};
 
 }  // namespace hv::delivery::testing

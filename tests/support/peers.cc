@@ -36,7 +36,8 @@ S3rver::S3rver(S3rverOptions options) {
             "--directory", options.dir,
             "--address",   "127.0.0.1",
             "--port",      std::to_string(port_),
-            "--silent",    "--allow-mismatched-signatures"};
+            "--silent"};
+  if (!options.check_signatures) c.argv.push_back("--allow-mismatched-signatures");
   if (!options.cert_file.empty()) {
     c.argv.insert(c.argv.end(), {"--cert", options.cert_file, "--key", options.key_file});
   }

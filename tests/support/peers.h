@@ -75,10 +75,14 @@ struct S3rverOptions {
   std::string dir{};        // where it keeps buckets and objects
   std::string cert_file{};  // with key_file: HTTPS
   std::string key_file{};   //
+  // Refuse every request whose signature does not match (for version 4 requests, which it
+  // checks correctly); its only credentials are then access key and secret "S3RVER".
+  bool check_signatures = false;
 };
 
 // s3rver, a local S3 peer run by node. It builds the header-signature string with an empty
-// date line even when only "Date" is sent, so it runs with --allow-mismatched-signatures.
+// date line even when only "Date" is sent, so unless told to check signatures it runs with
+// --allow-mismatched-signatures.
 class S3rver : public LoopbackPeer {
  public:
   static constexpr const char* kNode = "/usr/bin/node";

@@ -1,0 +1,255 @@
+#include "delivery/spool.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/gzip.h"
+#include "delivery/testing.h"
+#include "log/capture_sink.h"
+#include "runtime/clock.h"
+#include "stats/stats.h"
+#include "support/temp_dir.h"
+
+namespace hv::delivery {
+namespace {
+
+using std::chrono::hours;
+using std::chrono::seconds;
+using testing::Messages;
+
+constexpr uint32_t kMinute = 1700000040;
+
+// A batch of minute `minute` whose host is `host`, with `series` series.
+Batch MinuteBatch(uint32_t minute, uint64_t host, int series = 1) {
+  HostMetricsList m{{host, {}}};
+  for (int i = 0; i < series; ++i)
+    m[0].Metrics.push_back({"s" + std::to_string(i), minute, {{1, 2}}});
+  return Batch::Pack(m);
+}
+
+std::vector<uint64_t> HostsOf(const Batch& b) {
+  std::vector<uint64_t> out;
+  for (const HostCount& h : b.Hosts()) out.push_back(h.host);
+  return out;
+}
+
+TEST(BatchTest, KeepsTheUploadBodyAndTheCountsTheLogNeeds) {
+  const HostMetricsList m = {{12, {{"a", 60, {{0, 1.5}}}, {"b", 60, {}}}}, {13, {}}};
+  const Batch b = Batch::Pack(m);
+  EXPECT_EQ(b.Hosts(), (std::vector<HostCount>{{12, 2}, {13, 0}}));
+  EXPECT_EQ(b.FirstStart(), 60u);
+  EXPECT_EQ(base::Gunzip(b.Body(), 1 << 20).value(), records::EncodeJson(m).value());
+  EXPECT_EQ(b.Metrics().value(), m);
+  EXPECT_EQ(Batch().Json().value(), "[]");
+}
+
+TEST(BatchTest, JoinsTheArraysInBacklogOrderWithoutTheUnencodable) {
+  const HostMetricsList a = {{1, {{"x", 60, {{0, 1}}}}}};
+  const HostMetricsList empty = {};
+  const HostMetricsList c = {{3, {}}, {4, {{"y", 120, {{1, 2}}}}}};
+  const HostMetricsList bad = {{9, {{"nan", 60, {{0, std::numeric_limits<double>::infinity()}}}}}};
+  const Batch unencodable = Batch::Pack(bad);
+  ASSERT_TRUE(unencodable.EncodeError());
+  const Batch joined =
+      Batch::Join({Batch::Pack(a), Batch::Pack(empty), unencodable, Batch::Pack(c)});
+  HostMetricsList want = a;
+  want.insert(want.end(), c.begin(), c.end());
+  EXPECT_EQ(joined.Json().value(), records::EncodeJson(want).value());
+  EXPECT_EQ(HostsOf(joined), (std::vector<uint64_t>{1, 3, 4}));
+  EXPECT_EQ(joined.FirstStart(), 60u);
+  EXPECT_TRUE(Batch::Join({}).Hosts().empty());
+}
+
+TEST(BatchTest, BodiesReadBackAreChecked) {
+  const std::string good = MinuteBatch(kMinute, 5).Body();
+  ASSERT_TRUE(Batch::FromBody(good).ok());
+  EXPECT_EQ(HostsOf(Batch::FromBody(good).value()), std::vector<uint64_t>{5});
+  EXPECT_EQ(Batch::FromBody(good).value().Body(), good);  // the same bytes go out again
+  for (const std::string& body :
+       {std::string(), std::string("not gzip"), base::Gzip("{\"a\":1}").value(),
+        base::Gzip("[{\"host\":").value(), good.substr(0, good.size() / 2)}) {
+    EXPECT_FALSE(Batch::FromBody(body).ok()) << body.size();
+  }
+  EXPECT_FALSE(Batch::FromBody(base::Gzip(std::string(4096, ' ')).value(), 1024).ok());
+}
+
+class SpoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log_ = log::UseCaptureSink();
+    clock_.Set(runtime::Clock::TimePoint(seconds(kMinute + 30)));
+  }
+  std::unique_ptr<Spool> Make(uint64_t max_bytes = kDefaultSpoolMaxBytes) {
+    SpoolOptions o;
+    o.dir = dir_.Path("spool");
+    o.max_bytes = max_bytes;
+    o.clock = &clock_;
+    o.stats = &stats_;
+    auto s = std::make_unique<Spool>(o);
+    EXPECT_FALSE(s->Open());
+    return s;
+  }
+  uint64_t Count(std::string_view name) { return stats_.GetCounter(name, "").Value(); }
+  std::vector<std::string> Warnings() {
+    std::vector<std::string> out;
+    for (const std::string& m : Messages(*log_)) {
+      if (m.rfind("[WARN]", 0) == 0) out.push_back(m);
+    }
+    return out;
+  }
+
+  test_support::TempDir dir_{"hv-spool"};
+  runtime::FakeClock clock_;
+  stats::Registry stats_;
+  log::CaptureSink* log_ = nullptr;
+};
+
+TEST_F(SpoolTest, WritesPrivateFilesAndHandsThemOutOldestFirst) {
+  auto spool = Make();
+  const std::string second = spool->Write(MinuteBatch(kMinute + 60, 2)).value();
+  const std::string first = spool->Write(MinuteBatch(kMinute, 1)).value();
+  EXPECT_EQ(std::filesystem::path(first).filename().string().substr(0, 11), "1700000040-");
+  struct stat st {};
+  ASSERT_EQ(::stat(first.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(spool->Dir().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(Count("hv_aggregator_spool_batches_spooled_total"), 2u);
+
+  std::optional<Batch> a = spool->Next();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->SpoolFile(), first);
+  std::optional<Batch> b = spool->Next();  // the first is held while its upload runs
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->SpoolFile(), second);
+  EXPECT_FALSE(spool->Next());
+  spool->Release(second);  // failed upload: handed out again
+  spool->Remove(first);    // uploaded: gone
+  EXPECT_FALSE(std::filesystem::exists(first));
+  std::optional<Batch> again = spool->Next();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->SpoolFile(), second);
+  EXPECT_EQ(HostsOf(*again), std::vector<uint64_t>{2});
+  EXPECT_EQ(Count("hv_aggregator_spool_batches_resent_total"), 1u);
+  EXPECT_EQ(spool->Files(), 1u);
+
+  // A new process finds what is left.
+  auto reopened = Make();
+  EXPECT_EQ(reopened->Files(), 1u);
+  EXPECT_EQ(reopened->Bytes(), spool->Bytes());
+}
+
+// A batch written ahead of its upload (the final one at shutdown) is not handed out, and
+// counts as spooled only once its upload failed.
+TEST_F(SpoolTest, WrittenAheadFilesAreNotHandedOut) {
+  auto spool = Make();
+  const std::string uploaded = spool->Write(MinuteBatch(kMinute, 1), /*hold=*/true).value();
+  const std::string failed = spool->Write(MinuteBatch(kMinute + 60, 2), /*hold=*/true).value();
+  EXPECT_FALSE(spool->Next());
+  spool->Remove(uploaded);
+  EXPECT_FALSE(std::filesystem::exists(uploaded));
+  EXPECT_EQ(Count("hv_aggregator_spool_batches_spooled_total"), 0u);
+  EXPECT_EQ(Count("hv_aggregator_spool_batches_resent_total"), 0u);
+  spool->Release(failed);
+  EXPECT_EQ(Count("hv_aggregator_spool_batches_spooled_total"), 1u);
+  std::optional<Batch> next = spool->Next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->SpoolFile(), failed);
+}
+
+TEST_F(SpoolTest, SizeBoundDropsTheOldestWithAWarningEach) {
+  const uint64_t one = MinuteBatch(kMinute, 1, 50).Body().size();
+  auto spool = Make(one * 2 + one / 2);
+  std::vector<std::string> paths;
+  for (uint32_t i = 0; i < 4; ++i)
+    paths.push_back(spool->Write(MinuteBatch(kMinute + 60 * i, i, 50)).value());
+  EXPECT_FALSE(std::filesystem::exists(paths[0]));
+  EXPECT_FALSE(std::filesystem::exists(paths[1]));
+  EXPECT_TRUE(std::filesystem::exists(paths[2]));
+  EXPECT_TRUE(std::filesystem::exists(paths[3]));
+  EXPECT_EQ(Count("hv_aggregator_spool_batches_expired_total"), 2u);
+  ASSERT_EQ(Warnings().size(), 2u);
+  EXPECT_NE(Warnings()[0].find("spool: sample " + paths[0] + " expired unsent: spool holds"),
+            std::string::npos)
+      << Warnings()[0];
+  EXPECT_EQ(stats_.GetGauge("hv_aggregator_spool_bytes", "").Value(),
+            static_cast<double>(spool->Bytes()));
+}
+
+TEST_F(SpoolTest, AgeBoundDropsFilesOlderThanADay) {
+  auto spool = Make();
+  const std::string old = spool->Write(MinuteBatch(kMinute, 1)).value();
+  const std::string young = spool->Write(MinuteBatch(kMinute + 3600, 2)).value();
+  clock_.Advance(hours(24) + seconds(60));
+  std::optional<Batch> next = spool->Next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->SpoolFile(), young);
+  EXPECT_FALSE(std::filesystem::exists(old));
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("expired unsent: older than 24h0m0s"), std::string::npos)
+      << Warnings()[0];
+}
+
+// Files found at start are untrusted: each bad one is moved aside with a warning and never
+// read as a batch; the good one is still sent.
+TEST_F(SpoolTest, BadFilesAreMovedAside) {
+  auto spool = Make(1 << 20);
+  const std::string good = spool->Write(MinuteBatch(kMinute + 120, 1)).value();
+  const std::string dir = spool->Dir();
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"1700000040-0000000000000-0001.json.gz",
+       [](const std::string& p) { test_support::WriteFile(p, "not gzip at all"); }},
+      {"1700000040-0000000000000-0002.json.gz",
+       [](const std::string& p) { test_support::WriteFile(p, base::Gzip("{}").value()); }},
+      {"1700000040-0000000000000-0003.json.gz",
+       [](const std::string& p) {
+         test_support::WriteFile(p, MinuteBatch(kMinute, 3).Body());
+         ::chmod(p.c_str(), 0666);
+       }},
+      {"1700000040-0000000000000-0004.json.gz",
+       [&](const std::string& p) { std::filesystem::create_symlink(good, p); }},
+      {"1700000040-0000000000000-0005.json.gz",
+       [](const std::string& p) { test_support::WriteFile(p, std::string((1 << 20) + 1, 'x')); }},
+      {"1700000040-0000000000000-0006.json.gz",
+       [](const std::string& p) { std::filesystem::create_directory(p); }},
+  };
+  for (const Case& c : cases) c.make(dir + "/" + c.name);
+  test_support::WriteFile(dir + "/notes.txt", "not a spool file: left alone");
+
+  auto reopened = Make(1 << 20);
+  std::optional<Batch> next = reopened->Next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->SpoolFile(), good);
+  EXPECT_FALSE(reopened->Next());
+  for (const Case& c : cases) {
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::symlink_status(dir + "/" + c.name + ".bad")))
+        << c.name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir + "/" + c.name)))
+        << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir + "/notes.txt"));
+  EXPECT_EQ(Count("hv_aggregator_spool_files_rejected_total"), cases.size());
+  EXPECT_EQ(Warnings().size(), cases.size());
+}
+
+TEST(SpoolFileNameTest, OnlyItsOwnNamesCarryAMinute) {
+  EXPECT_EQ(SpoolFileMinute("1700000040-1700000070123-0a1b.json.gz"), 1700000040u);
+  for (const char* name :
+       {"1700000040-1700000070123-0a1b.json.gz.bad", "170000004-1700000070123-0a1b.json.gz",
+        "1700000040-1700000070123-0A1B.json.gz", "0000000000-1700000070123-0a1b.json.gz",
+        "9999999999-1700000070123-0a1b.json.gz", ".1700000040-1700000070123-0a1b.json.gz",
+        "1700000040-17000000701x3-0a1b.json.gz", "1700000040-1700000070123_0a1b.json.gz", ""}) {
+    EXPECT_EQ(SpoolFileMinute(name), 0u) << name;
+  }
+}
+
+}  // namespace
+}  // namespace hv::delivery
