@@ -45,6 +45,9 @@ std::vector<Row> OptionTable(Settings& s) {
        "The binary protocol URI of the Halvory hv-aggregator agent"},
       {"aggr-unix-bin-uri", &s.aggr_unix_bin_uri,
        "The Unix Domain Socket binary protocol URI of the Halvory hv-aggregator agent"},
+      {"statsd-uri", &s.statsd_uri,
+       "The StatsD/DogStatsD protocol URI of the Halvory hv-aggregator agent (UDP host:port, or "
+       "a Unix datagram socket path starting with /); empty to disable"},
       {"host-id", &s.host_id, "Perform work related to this host ID"},
       {"proxy-uri", &s.proxy_uri, "The URI for a http, https or socks5 proxy"},
       {"api-uri", &s.api_uri, "The URI of the Halvory API"},
@@ -218,6 +221,8 @@ Startup ConfigInit(config::Config& config, Settings& s) {
     if (fetched.error) {
       log::Warnln("failed to get config from the API:", fetched.error.message());
     } else {
+      // A listen address is never taken from the API.
+      fetched.value.erase("statsd-uri");
       config.SetMultiple(fetched.value);
     }
   }

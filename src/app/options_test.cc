@@ -26,10 +26,10 @@ TEST(OptionTableTest, RegistersEveryOptionInOrder) {
   EXPECT_THAT(RegisteredOptionNames(),
               testing::ElementsAre(
                   "build-version", "robust-rate", "robust-timeout", "aggr-uri", "aggr-bin-uri",
-                  "aggr-unix-bin-uri", "host-id", "proxy-uri", "api-uri", "override-os-certs",
-                  "api-token", "backlog", "license", "log-dir", "save-file", "log-type",
-                  "log-level", "log-max-size", "log-max-backups", "profiling", "fetch-config",
-                  "lock-dir", "pid-dir", "max-query-metrics", "compress-metrics",
+                  "aggr-unix-bin-uri", "statsd-uri", "host-id", "proxy-uri", "api-uri",
+                  "override-os-certs", "api-token", "backlog", "license", "log-dir", "save-file",
+                  "log-type", "log-level", "log-max-size", "log-max-backups", "profiling",
+                  "fetch-config", "lock-dir", "pid-dir", "max-query-metrics", "compress-metrics",
                   "compression-level", "dump-bucket", "dump-key", "dump-secret", "dump-endpoint",
                   "enable-rw-timeouts", "audit-cancelled-conns", "help-secret"));
   EXPECT_THAT(HiddenOptionNames(),
@@ -54,6 +54,7 @@ TEST(OptionTableTest, DefaultsPrintBackInTheirTextForms) {
       {"aggr-uri", "127.0.0.1:8032"},
       {"aggr-bin-uri", "127.0.0.1:8034"},
       {"aggr-unix-bin-uri", ""},
+      {"statsd-uri", ""},
       {"host-id", "0"},
       {"api-uri", "https://api.halvory.com/api"},
       {"backlog", "5"},
