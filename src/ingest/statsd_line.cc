@@ -178,14 +178,15 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   const Ts second = l.timestamp.IsZero() ? now : l.timestamp;
   // The values are checked before any of them is used, so a failed line leaves nothing.
   const size_t start = batch.size();
-  Series* s = nullptr;
+  Entry* entry = nullptr;
   if (l.type == StatsdLine::Type::kGauge || l.type == StatsdLine::Type::kSet) {
-    s = Find(l.name, now);
-    if (s == nullptr) {
+    entry = Find(l.name, now);
+    if (entry == nullptr) {
       return Fail(message, StatsdError::kStateFull,
                   "statsd gauge and set table full, value dropped: %s", l.name);
     }
   }
+  Series* s = entry != nullptr ? &entry->second : nullptr;
   // A gauge's deltas are applied to a copy until the whole line has parsed.
   double gauge = s != nullptr ? s->gauge : 0;
   std::string_view values = l.values;
@@ -226,7 +227,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   if (s == nullptr) return StatsdError::kNone;
   // Gauges and sets: the line parsed whole, so its values now change the series.
   if (l.type == StatsdLine::Type::kGauge) {
-    Hold(*s, l.name, second, batch);
+    Hold(*entry, second, batch);
     s->gauge = gauge;
     s->held = gauge;
     if (s->set) {
@@ -236,7 +237,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     }
     return StatsdError::kNone;
   }
-  Hold(*s, l.name, second, batch);
+  Hold(*entry, second, batch);
   s->set = true;
   values = l.values;
   for (;;) {
@@ -255,7 +256,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   return StatsdError::kNone;
 }
 
-StatsdDecoder::Series* StatsdDecoder::Find(std::string_view name, Ts now) {
+StatsdDecoder::Entry* StatsdDecoder::Find(std::string_view name, Ts now) {
   auto it = series_.find(name);
   if (it == series_.end()) {
     if (series_.size() >= kMaxSeries) {
@@ -265,14 +266,14 @@ StatsdDecoder::Series* StatsdDecoder::Find(std::string_view name, Ts now) {
     it = series_.emplace(std::string(name), Series()).first;
   }
   it->second.seen = now;
-  return &it->second;
+  return &*it;
 }
 
-void StatsdDecoder::Hold(Series& s, std::string_view name, Ts second, Batch& batch) {
-  // A value of another second than the one held: the held one is handed on first.
+void StatsdDecoder::Hold(Entry& e, Ts second, Batch& batch) {
+  Series& s = e.second;
   if (s.pending) {
     if (s.second != second) {
-      Emit(s, name, batch);
+      Emit(s, e.first, batch);
       s.second = second;
     }
     return;
@@ -280,8 +281,7 @@ void StatsdDecoder::Hold(Series& s, std::string_view name, Ts second, Batch& bat
   s.pending = true;
   s.second = second;
   if (pending_.empty()) pending_since_ = s.seen;
-  auto it = series_.find(name);
-  pending_.emplace_back(&it->first, &s);
+  pending_.push_back(&e);
 }
 
 void StatsdDecoder::Emit(Series& s, std::string_view name, Batch& batch) {
@@ -294,10 +294,9 @@ void StatsdDecoder::Emit(Series& s, std::string_view name, Batch& batch) {
 
 void StatsdDecoder::Flush(Ts now, Batch& batch, bool all) {
   if (!pending_.empty() && (all || pending_since_ != now)) {
-    for (auto& [name, s] : pending_) {
-      if (!s->pending) continue;
-      Emit(*s, *name, batch);
-      s->pending = false;
+    for (Entry* e : pending_) {
+      Emit(e->second, e->first, batch);
+      e->second.pending = false;
     }
     pending_.clear();
   }

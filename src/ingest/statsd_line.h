@@ -127,15 +127,17 @@ class StatsdDecoder {
 
   StatsdError DecodeLine(std::string_view line, telemetry::Ts now, Batch& batch,
                          std::string* message);
+  using Entry = std::pair<const std::string, Series>;
   // The state of `name`, created when there is room; null when the table is full.
-  Series* Find(std::string_view name, telemetry::Ts now);
-  void Hold(Series& s, std::string_view name, telemetry::Ts second, Batch& batch);
+  Entry* Find(std::string_view name, telemetry::Ts now);
+  // Marks the series' value of `second` as held, handing on one it holds of another second.
+  void Hold(Entry& e, telemetry::Ts second, Batch& batch);
   void Emit(Series& s, std::string_view name, Batch& batch);
   void Forget(telemetry::Ts now);
 
   std::string scratch_;
   std::unordered_map<std::string, Series, NameHash, std::equal_to<>> series_;
-  std::vector<std::pair<const std::string*, Series*>> pending_;  // held, in arrival order
+  std::vector<Entry*> pending_;  // the series holding a value, in arrival order
   telemetry::Ts pending_since_;  // the receive second of the held values
   telemetry::Ts last_forget_;
   size_t members_ = 0;  // set members held over all series
