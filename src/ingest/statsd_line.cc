@@ -1,6 +1,9 @@
 #include "ingest/statsd_line.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <random>
 #include <cmath>
 #include <limits>
 
@@ -59,6 +62,35 @@ std::string_view MapName(std::string_view name, std::string& scratch) {
   return scratch;
 }
 
+// A keyed hash of a name: one multiply-xorshift step per 8 bytes.
+uint64_t HashName(std::string_view s, uint64_t seed) {
+  uint64_t h = seed ^ (s.size() * 0x9e3779b97f4a7c15ull);
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 31;
+  }
+  if (i < s.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ w) * 0x94d049bb133111ebull;
+    h ^= h >> 29;
+  }
+  h *= 0xbf58476d1ce4e5b9ull;
+  return h ^ (h >> 32);
+}
+
+// The first `c` in `s`, or npos: a plain loop, cheaper than a library search over the few bytes
+// between a line's separators.
+inline size_t FindByte(std::string_view s, char c) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
 StatsdError Fail(std::string* message, StatsdError e, const char* format, std::string_view what) {
   *message = base::Sprintf(format, what);
   return e;
@@ -72,9 +104,15 @@ static_assert(std::size(kReasons) == static_cast<size_t>(StatsdError::kCount));
 
 std::string_view StatsdErrorReason(StatsdError e) { return kReasons[static_cast<size_t>(e)]; }
 
-StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdLine* out,
-                            std::string* message) {
-  *out = StatsdLine();
+namespace {
+
+// ParseStatsdLine, inlined into the decoder's hot path.
+inline StatsdError ParseLine(std::string_view line, std::string& scratch, StatsdLine* out,
+                             std::string* message) {
+  // Field by field: a whole-struct copy of a temporary costs more than the rest of the line.
+  out->kind = StatsdLine::Kind::kMetric;
+  out->rate = 1;
+  out->timestamp = Ts();
   if (line.starts_with("_e{")) {
     out->kind = StatsdLine::Kind::kEvent;
     return StatsdError::kNone;
@@ -83,18 +121,20 @@ StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdL
     out->kind = StatsdLine::Kind::kServiceCheck;
     return StatsdError::kNone;
   }
-  const size_t colon = line.find(':');
-  if (colon == std::string_view::npos) {
+  // The name is found and checked in one pass; only a name that breaks the rule is mapped.
+  bool legal = false;
+  const size_t colon = ScanMetricNameUntilColon(line.data(), line.size(), &legal);
+  if (colon == line.size()) {
     return Fail(message, StatsdError::kNoValue, "statsd line has no value: %s", line);
   }
   std::string_view rest = line.substr(colon + 1);
-  size_t bar = rest.find('|');
+  size_t bar = FindByte(rest, '|');
   if (bar == std::string_view::npos) {
     return Fail(message, StatsdError::kNoType, "statsd line has no type: %s", line);
   }
   out->values = rest.substr(0, bar);
   rest.remove_prefix(bar + 1);
-  bar = rest.find('|');
+  bar = FindByte(rest, '|');
   const std::string_view type = rest.substr(0, bar);
   rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
   if (type == "c") {
@@ -110,7 +150,7 @@ StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdL
   }
   // The sections after the type, in any order.
   while (!rest.empty() || bar != std::string_view::npos) {
-    bar = rest.find('|');
+    bar = FindByte(rest, '|');
     const std::string_view section = rest.substr(0, bar);
     rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
     if (section.starts_with('@')) {
@@ -130,12 +170,21 @@ StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdL
     // Tags (#...), the container (c:...) and sections of newer protocol versions are ignored.
     if (bar == std::string_view::npos) break;
   }
-  out->name = MapName(line.substr(0, colon), scratch);
+  out->name = line.substr(0, colon);
+  if (legal) return StatsdError::kNone;
+  out->name = MapName(out->name, scratch);
   if (!LegalMetricName(out->name)) {
     return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s",
                 line.substr(0, colon));
   }
   return StatsdError::kNone;
+}
+
+}  // namespace
+
+StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdLine* out,
+                            std::string* message) {
+  return ParseLine(line, scratch, out, message);
 }
 
 StatsdDecoder::StatsdDecoder()
@@ -144,7 +193,8 @@ StatsdDecoder::StatsdDecoder()
                                                   {{"kind", "event"}})),
       checks_skipped_(stats::Default().GetCounter("hv_aggregator_statsd_skipped_total",
                                                   "DogStatsD events and service checks skipped",
-                                                  {{"kind", "service_check"}})) {
+                                                  {{"kind", "service_check"}})),
+      seed_((uint64_t{std::random_device()()} << 32) | std::random_device()()) {
   for (size_t i = 1; i < static_cast<size_t>(StatsdError::kCount); ++i) {
     errors_[i] = &stats::Default().GetCounter(
         "hv_aggregator_ingest_decode_errors_total", "Lines or messages that failed to decode",
@@ -169,7 +219,7 @@ size_t StatsdDecoder::DecodeDatagram(std::string_view datagram, Ts now, Batch& b
 StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batch,
                                       std::string* message) {
   StatsdLine l;
-  const StatsdError e = ParseStatsdLine(line, scratch_, &l, message);
+  const StatsdError e = ParseLine(line, scratch_, &l, message);
   if (e != StatsdError::kNone) return e;
   if (l.kind != StatsdLine::Kind::kMetric) {
     (l.kind == StatsdLine::Kind::kEvent ? events_skipped_ : checks_skipped_).Add(1);
@@ -178,20 +228,20 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   const Ts second = l.timestamp.IsZero() ? now : l.timestamp;
   // The values are checked before any of them is used, so a failed line leaves nothing.
   const size_t start = batch.size();
-  Entry* entry = nullptr;
+  uint32_t index = kNoSeries;
   if (l.type == StatsdLine::Type::kGauge || l.type == StatsdLine::Type::kSet) {
-    entry = Find(l.name, now);
-    if (entry == nullptr) {
+    index = Find(l.name, now);
+    if (index == kNoSeries) {
       return Fail(message, StatsdError::kStateFull,
                   "statsd gauge and set table full, value dropped: %s", l.name);
     }
   }
-  Series* s = entry != nullptr ? &entry->second : nullptr;
+  Series* s = index != kNoSeries ? &series_[index] : nullptr;
   // A gauge's deltas are applied to a copy until the whole line has parsed.
   double gauge = s != nullptr ? s->gauge : 0;
   std::string_view values = l.values;
   for (;;) {
-    const size_t colon = values.find(':');
+    const size_t colon = FindByte(values, ':');
     const std::string_view v = values.substr(0, colon);
     double x = 0;
     if (l.type == StatsdLine::Type::kSet) {
@@ -227,7 +277,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   if (s == nullptr) return StatsdError::kNone;
   // Gauges and sets: the line parsed whole, so its values now change the series.
   if (l.type == StatsdLine::Type::kGauge) {
-    Hold(*entry, second, batch);
+    Hold(index, second, batch);
     s->gauge = gauge;
     s->held = gauge;
     if (s->set) {
@@ -237,16 +287,16 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     }
     return StatsdError::kNone;
   }
-  Hold(*entry, second, batch);
+  Hold(index, second, batch);
   s->set = true;
   values = l.values;
   for (;;) {
-    const size_t colon = values.find(':');
+    const size_t colon = FindByte(values, ':');
     if (members_ >= kMaxSetMembers) {
       return Fail(message, StatsdError::kStateFull,
                   "statsd gauge and set table full, value dropped: %s", l.name);
     }
-    if (s->members.insert(std::hash<std::string_view>()(values.substr(0, colon))).second) {
+    if (s->members.insert(HashName(values.substr(0, colon), seed_)).second) {
       ++members_;
     }
     if (colon == std::string_view::npos) break;
@@ -256,24 +306,58 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   return StatsdError::kNone;
 }
 
-StatsdDecoder::Entry* StatsdDecoder::Find(std::string_view name, Ts now) {
-  auto it = series_.find(name);
-  if (it == series_.end()) {
-    if (series_.size() >= kMaxSeries) {
-      Forget(now);
-      if (series_.size() >= kMaxSeries) return nullptr;
+uint32_t StatsdDecoder::Find(std::string_view name, Ts now) {
+  const uint64_t hash = HashName(name, seed_);
+  const size_t mask = slots_.size() - 1;
+  size_t i = slots_.empty() ? 0 : hash & mask;
+  if (!slots_.empty()) {
+    for (; slots_[i] != 0; i = (i + 1) & mask) {
+      Series& s = series_[slots_[i] - 1];
+      if (s.hash == hash && s.name == name) {
+        s.seen = now;
+        return slots_[i] - 1;
+      }
     }
-    it = series_.emplace(std::string(name), Series()).first;
   }
-  it->second.seen = now;
-  return &*it;
+  bool reindex = 2 * (series_.size() + 1) > slots_.size();
+  if (series_.size() >= kMaxSeries) {
+    // A full table is swept at most once a second, so a stream of new names cannot make every
+    // line pay for a pass over it.
+    if (last_forget_ == now) return kNoSeries;
+    Forget(now);
+    if (series_.size() >= kMaxSeries) return kNoSeries;
+    reindex = true;
+  }
+  Series s;
+  s.name.assign(name);
+  s.hash = hash;
+  s.seen = now;
+  series_.push_back(std::move(s));
+  if (reindex) {
+    Reindex();
+  } else {
+    slots_[i] = static_cast<uint32_t>(series_.size());
+  }
+  return static_cast<uint32_t>(series_.size() - 1);
 }
 
-void StatsdDecoder::Hold(Entry& e, Ts second, Batch& batch) {
-  Series& s = e.second;
+void StatsdDecoder::Reindex() {
+  size_t n = 16;
+  while (n < 2 * series_.size() + 2) n *= 2;
+  slots_.assign(n, 0);
+  const size_t mask = n - 1;
+  for (size_t k = 0; k < series_.size(); ++k) {
+    size_t i = series_[k].hash & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<uint32_t>(k + 1);
+  }
+}
+
+void StatsdDecoder::Hold(uint32_t i, Ts second, Batch& batch) {
+  Series& s = series_[i];
   if (s.pending) {
     if (s.second != second) {
-      Emit(s, e.first, batch);
+      Emit(s, batch);
       s.second = second;
     }
     return;
@@ -281,11 +365,11 @@ void StatsdDecoder::Hold(Entry& e, Ts second, Batch& batch) {
   s.pending = true;
   s.second = second;
   if (pending_.empty()) pending_since_ = s.seen;
-  pending_.push_back(&e);
+  pending_.push_back(i);
 }
 
-void StatsdDecoder::Emit(Series& s, std::string_view name, Batch& batch) {
-  batch.Add(0, name, s.held, telemetry::kGauge, s.second);
+void StatsdDecoder::Emit(Series& s, Batch& batch) {
+  batch.Add(0, s.name, s.held, telemetry::kGauge, s.second);
   if (s.set) {
     members_ -= s.members.size();
     s.members.clear();
@@ -294,9 +378,9 @@ void StatsdDecoder::Emit(Series& s, std::string_view name, Batch& batch) {
 
 void StatsdDecoder::Flush(Ts now, Batch& batch, bool all) {
   if (!pending_.empty() && (all || pending_since_ != now)) {
-    for (Entry* e : pending_) {
-      Emit(e->second, e->first, batch);
-      e->second.pending = false;
+    for (uint32_t i : pending_) {
+      Emit(series_[i], batch);
+      series_[i].pending = false;
     }
     pending_.clear();
   }
@@ -305,14 +389,20 @@ void StatsdDecoder::Flush(Ts now, Batch& batch, bool all) {
 
 void StatsdDecoder::Forget(Ts now) {
   last_forget_ = now;
-  for (auto it = series_.begin(); it != series_.end();) {
-    const Series& s = it->second;
-    if (!s.pending && now.Sub(s.seen).Seconds() > kForgetAfter) {
-      it = series_.erase(it);
-    } else {
-      ++it;
-    }
+  // The series that stay keep their order, so the held ones are renumbered in one pass.
+  std::vector<uint32_t> moved(series_.size(), kNoSeries);
+  size_t kept = 0;
+  for (size_t k = 0; k < series_.size(); ++k) {
+    Series& s = series_[k];
+    if (!s.pending && now.Sub(s.seen).Seconds() > kForgetAfter) continue;
+    moved[k] = static_cast<uint32_t>(kept);
+    if (kept != k) series_[kept] = std::move(s);
+    ++kept;
   }
+  if (kept == series_.size()) return;
+  series_.resize(kept);
+  for (uint32_t& i : pending_) i = moved[i];
+  Reindex();
 }
 
 }  // namespace hv::ingest

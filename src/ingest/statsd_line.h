@@ -35,7 +35,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -112,6 +111,8 @@ class StatsdDecoder {
 
  private:
   struct Series {
+    std::string name;
+    uint64_t hash = 0;     // of the name, with the decoder's seed
     double gauge = 0;      // the last gauge value received
     double held = 0;       // the gauge value to hand on
     telemetry::Ts second;  // the second of the held value
@@ -120,31 +121,36 @@ class StatsdDecoder {
     bool set = false;      // the held value is the size of `members`
     std::unordered_set<uint64_t> members;
   };
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
+  static constexpr uint32_t kNoSeries = ~uint32_t{0};
 
   StatsdError DecodeLine(std::string_view line, telemetry::Ts now, Batch& batch,
                          std::string* message);
-  using Entry = std::pair<const std::string, Series>;
-  // The state of `name`, created when there is room; null when the table is full.
-  Entry* Find(std::string_view name, telemetry::Ts now);
+  // The index of the state of `name`, created when there is room; kNoSeries when the table is
+  // full.
+  uint32_t Find(std::string_view name, telemetry::Ts now);
   // Marks the series' value of `second` as held, handing on one it holds of another second.
-  void Hold(Entry& e, telemetry::Ts second, Batch& batch);
-  void Emit(Series& s, std::string_view name, Batch& batch);
+  void Hold(uint32_t i, telemetry::Ts second, Batch& batch);
+  void Emit(Series& s, Batch& batch);
+  // Drops the series not seen for kForgetAfter seconds and holding nothing.
   void Forget(telemetry::Ts now);
+  // Rebuilds the index for the series as they stand, with room for twice as many.
+  void Reindex();
 
   std::string scratch_;
-  std::unordered_map<std::string, Series, NameHash, std::equal_to<>> series_;
-  std::vector<Entry*> pending_;  // the series holding a value, in arrival order
-  telemetry::Ts pending_since_;  // the receive second of the held values
+  // The series in a dense vector and an open-addressing index over it: each slot holds a
+  // series' position + 1 (0: empty), probed linearly from the name's hash; at most half full.
+  // A keyed hash of the decoder's own keeps crafted names from piling into one run of slots.
+  std::vector<Series> series_;
+  std::vector<uint32_t> slots_;
+  std::vector<uint32_t> pending_;  // the series holding a value, in arrival order
+  telemetry::Ts pending_since_;    // the receive second of the held values
   telemetry::Ts last_forget_;
   size_t members_ = 0;  // set members held over all series
 
   stats::Counter& events_skipped_;
   stats::Counter& checks_skipped_;
   stats::Counter* errors_[static_cast<size_t>(StatsdError::kCount)] = {};
+  const uint64_t seed_;  // of the name hash
 };
 
 }  // namespace hv::ingest
