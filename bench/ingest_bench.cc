@@ -57,13 +57,22 @@ const std::vector<std::string> kStatsdLines = {
 };
 
 void BM_DecodeStatsdLine(benchmark::State& state) {
+  // Each iteration decodes one line, as one datagram or, with the argument 1, as one of the
+  // lines of a datagram holding all of them.
+  const bool packed = state.range(0) == 1;
+  std::string datagram;
+  for (const std::string& l : kStatsdLines) datagram += l + "\n";
   StatsdDecoder decoder;
   Batch batch;
   const StatsdDecoder::OnError on_error = [](const base::Error&) {};
   uint32_t second = 1500000000;
   size_t i = 0;
   for (auto _ : state) {
-    decoder.DecodeDatagram(kStatsdLines[i], telemetry::Ts(second), batch, on_error);
+    if (packed) {
+      if (i == 0) decoder.DecodeDatagram(datagram, telemetry::Ts(second), batch, on_error);
+    } else {
+      decoder.DecodeDatagram(kStatsdLines[i], telemetry::Ts(second), batch, on_error);
+    }
     if (++i == kStatsdLines.size()) {
       i = 0;
       // A new second now and then, so held gauges are handed on as in the listener.
@@ -75,7 +84,7 @@ void BM_DecodeStatsdLine(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DecodeStatsdLine);
+BENCHMARK(BM_DecodeStatsdLine)->Arg(0)->Arg(1);
 
 std::vector<uint8_t> BinaryMessage(size_t records) {
   std::vector<uint8_t> b(16, 0);

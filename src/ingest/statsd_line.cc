@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <random>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "base/text.h"
 #include "ingest/proto_line.h"
@@ -62,24 +62,48 @@ std::string_view MapName(std::string_view name, std::string& scratch) {
   return scratch;
 }
 
-// A keyed hash of a name: one multiply-xorshift step per 8 bytes.
+// A keyed hash of a name: 8-byte words go alternately into two multiply-rotate lanes, so the
+// two dependency chains run side by side; a final mix folds them together.
+inline uint64_t Mix(uint64_t h, uint64_t w, uint64_t k, int r) {
+  h = (h ^ w) * k;
+  return (h << r) | (h >> (64 - r));
+}
+
 uint64_t HashName(std::string_view s, uint64_t seed) {
-  uint64_t h = seed ^ (s.size() * 0x9e3779b97f4a7c15ull);
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 31;
+  constexpr uint64_t k1 = 0x9e3779b97f4a7c15ull, k2 = 0xbf58476d1ce4e5b9ull;
+  constexpr uint64_t k3 = 0x94d049bb133111ebull;
+  uint64_t a = seed ^ (s.size() * k1);
+  uint64_t b = ~seed;
+  const char* p = s.data();
+  size_t n = s.size();
+  uint64_t w0, w1;
+  for (; n >= 16; p += 16, n -= 16) {
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, 8);
+    a = Mix(a, w0, k2, 31);
+    b = Mix(b, w1, k3, 27);
   }
-  if (i < s.size()) {
-    uint64_t w = 0;
-    std::memcpy(&w, s.data() + i, s.size() - i);
-    h = (h ^ w) * 0x94d049bb133111ebull;
-    h ^= h >> 29;
+  if (n >= 8) {
+    std::memcpy(&w0, p, 8);
+    a = Mix(a, w0, k2, 31);
+    p += 8;
+    n -= 8;
   }
-  h *= 0xbf58476d1ce4e5b9ull;
-  return h ^ (h >> 32);
+  if (n > 0) {
+    // The last 8 bytes of the name, overlapping bytes already taken (the length is in the
+    // seed), or the few bytes of a short name one by one.
+    w1 = 0;
+    if (s.size() >= 8) {
+      std::memcpy(&w1, s.data() + s.size() - 8, 8);
+    } else {
+      for (size_t i = 0; i < n; ++i) w1 = w1 << 8 | static_cast<unsigned char>(p[i]);
+    }
+    b = Mix(b, w1, k3, 27);
+  }
+  uint64_t h = a ^ (b * k1);
+  h ^= h >> 32;
+  h *= k2;
+  return h ^ (h >> 29);
 }
 
 // The first `c` in `s`, or npos: a plain loop, cheaper than a library search over the few bytes
@@ -137,13 +161,16 @@ inline StatsdError ParseLine(std::string_view line, std::string& scratch, Statsd
   bar = FindByte(rest, '|');
   const std::string_view type = rest.substr(0, bar);
   rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-  if (type == "c") {
+  // By length and letters rather than string comparisons: this runs for every line.
+  const char t0 = type.empty() ? '\0' : type[0];
+  if (type.size() == 1 && t0 == 'c') {
     out->type = StatsdLine::Type::kCounter;
-  } else if (type == "g") {
+  } else if (type.size() == 1 && t0 == 'g') {
     out->type = StatsdLine::Type::kGauge;
-  } else if (type == "ms" || type == "h" || type == "d") {
+  } else if ((type.size() == 2 && t0 == 'm' && type[1] == 's') ||
+             (type.size() == 1 && (t0 == 'h' || t0 == 'd'))) {
     out->type = StatsdLine::Type::kTimer;
-  } else if (type == "s") {
+  } else if (type.size() == 1 && t0 == 's') {
     out->type = StatsdLine::Type::kSet;
   } else {
     return Fail(message, StatsdError::kType, "statsd type isn't c, g, ms, h, d or s: %s", type);
@@ -254,7 +281,8 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
       case StatsdLine::Type::kCounter:
       case StatsdLine::Type::kTimer: {
         const bool timer = l.type == StatsdLine::Type::kTimer;
-        const double value = (timer ? x * 1000 : x) / l.rate;
+        double value = timer ? x * 1000 : x;
+        if (l.rate != 1) value /= l.rate;  // a division costs more than the rest of the value
         if (!std::isfinite(value)) {
           batch.Truncate(start);
           return Fail(message, StatsdError::kValue, "statsd value out of range: %s", v);
