@@ -139,8 +139,8 @@ bool LegalMetricName(std::string_view name) {
 
 size_t ScanMetricNameUntilColon(const char* p, size_t n, bool* legal) {
   // The same walk as ScanMetricName with ':' ending the name, which may also be empty. A copy
-  // rather than a shared template: the text decoder's loop stays the code it was (its speed
-  // swings by a sixth with where the loop lands in the binary).
+  // rather than a shared template, so the text decoder's loop stays exactly the code it was
+  // (see the alignment note in CMakeLists.txt).
   const auto* b = reinterpret_cast<const unsigned char*>(p);
   if (b[0] == ':') {
     *legal = false;
