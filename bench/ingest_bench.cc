@@ -14,6 +14,7 @@
 #include "ingest/batch.h"
 #include "ingest/binary_msg.h"
 #include "ingest/proto_line.h"
+#include "ingest/statsd_line.h"
 #include "support/alloc_count.h"
 
 namespace hv::ingest {
@@ -41,6 +42,49 @@ void BM_DecodeProtoLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DecodeProtoLine);
+
+// The same lines in the StatsD format (the derivative, which StatsD lacks, as a counter),
+// decoded into a batch by the StatsD decoder; gauges go through its per-series table.
+const std::vector<std::string> kStatsdLines = {
+    "app.frontend.http.requests.total.count:1|c",
+    "db.primary.query_time.select_statements:250|ms",
+    "system.memory.used_bytes.resident_set_size:1024|g",
+    "net.interface.eth0.bytes_in.cumulative_total:123456789|c",
+    "app.service.checkout.requests.accepted:3|c|@0.5",
+    "cache.redis.cluster01.hit_ratio.percent.current:0.9712|g",
+    "queue.kafka.consumer.lag.messages.partition_17:42|g|#partition:17",
+    "app.worker.pool.jobs.completed.successfully.total:17|c|@0.25",
+};
+
+void BM_DecodeStatsdLine(benchmark::State& state) {
+  // Each iteration decodes one line, as one datagram or, with the argument 1, as one of the
+  // lines of a datagram holding all of them.
+  const bool packed = state.range(0) == 1;
+  std::string datagram;
+  for (const std::string& l : kStatsdLines) datagram += l + "\n";
+  StatsdDecoder decoder;
+  Batch batch;
+  const StatsdDecoder::OnError on_error = [](const base::Error&) {};
+  uint32_t second = 1500000000;
+  size_t i = 0;
+  for (auto _ : state) {
+    if (packed) {
+      if (i == 0) decoder.DecodeDatagram(datagram, telemetry::Ts(second), batch, on_error);
+    } else {
+      decoder.DecodeDatagram(kStatsdLines[i], telemetry::Ts(second), batch, on_error);
+    }
+    if (++i == kStatsdLines.size()) {
+      i = 0;
+      // A new second now and then, so held gauges are handed on as in the listener.
+      if (batch.size() > 1000) {
+        decoder.Flush(telemetry::Ts(++second), batch);
+        batch.Clear();
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeStatsdLine)->Arg(0)->Arg(1);
 
 std::vector<uint8_t> BinaryMessage(size_t records) {
   std::vector<uint8_t> b(16, 0);

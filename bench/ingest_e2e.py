@@ -9,12 +9,13 @@ lines/s the agent took to those the raw receiver took.
 
     bench/ingest_e2e.py --agent build/release/src/app/hv-aggregator \\
         --loadgen build/release/tools/hv-loadgen --rawsink path/to/rawsink.c \\
-        --per 16 --rates 4000000,6000000,8000000,0
+        --per 16 --rates 4000000,6000000,8000000,0 [--format statsd]
 
 --rawsink takes the receiver's C source (built here with gcc -O2) or a built binary; it must
 print "ready" on stderr once bound and end with a key=value line holding lines_recv and
 kernel_drops. A rate of 0 is flat out. Agent loss comes from the socket's drop counter in
-/proc/net/udp, agent CPU from /proc/<pid>/stat.
+/proc/net/udp, agent CPU from /proc/<pid>/stat. --format statsd sends the same observations as
+StatsD lines (name:1|c, name:v|g) to the agent's StatsD listener instead of text lines.
 """
 
 import argparse
@@ -44,7 +45,7 @@ def cpu_seconds(pid):
 
 
 def run_loadgen(args, port, rate):
-    cmd = ["taskset", "-c", "1", args.loadgen, "-mode", "text", "-target", f"127.0.0.1:{port}",
+    cmd = ["taskset", "-c", "1", args.loadgen, "-mode", args.format, "-target", f"127.0.0.1:{port}",
            "-per", str(args.per), "-names", str(args.names), "-count", str(args.count),
            "-rate", str(rate)]
     out = subprocess.run(cmd, capture_output=True, text=True, timeout=600).stdout
@@ -72,8 +73,12 @@ def start_agent(args, work, port):
     with open(conf, "w") as f:
         f.write("{}\n")
     log = open(os.path.join(work, "agent.log"), "w")
+    # The load goes to `port`: the text listener's, or the StatsD listener's with --format statsd.
+    listen = ["-aggr-uri", f"127.0.0.1:{port}"]
+    if args.format == "statsd":
+        listen = ["-aggr-uri", f"127.0.0.1:{port + 2}", "-statsd-uri", f"127.0.0.1:{port}"]
     cmd = ["taskset", "-c", "0", args.agent, "-config-file", conf,
-           "-aggr-uri", f"127.0.0.1:{port}", "-aggr-bin-uri", f"127.0.0.1:{port + 1}",
+           *listen, "-aggr-bin-uri", f"127.0.0.1:{port + 1}",
            "-api-uri", "http://127.0.0.1:1/api", "-api-token", "bench", "-host-id", "1",
            "-lock-dir", work, "-save-file", os.path.join(work, "state.dat"), "-log-type", "stderr"]
     p = subprocess.Popen(cmd, stdout=log, stderr=log)
@@ -109,6 +114,8 @@ def main():
     ap.add_argument("--count", type=int, default=30000000, help="lines per run")
     ap.add_argument("--rates", default="4000000,6000000,8000000,0")
     ap.add_argument("--port", type=int, default=9460)
+    ap.add_argument("--format", choices=["text", "statsd"], default="text",
+                    help="the line format sent to the agent")
     args = ap.parse_args()
 
     work = tempfile.mkdtemp(prefix="hv-e2e-")
@@ -122,7 +129,8 @@ def main():
         # One unreported run first: the agent's first observations create its series and grow
         # its buffers, which is not the steady state measured.
         run_agent(args, agent.pid, agent_port, 0)
-        print(f"{args.per} lines per datagram, {args.names} names, {args.count} lines per run")
+        print(f"{args.format} format, {args.per} lines per datagram, {args.names} names, "
+              f"{args.count} lines per run")
         print("| offered | raw: taken lines/s | raw loss | agent: taken lines/s | agent loss "
               "| agent CPU-s/M | agent / raw |")
         print("|---|---|---|---|---|---|---|")

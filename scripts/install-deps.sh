@@ -16,6 +16,7 @@ PACKAGES=(
   protobuf-compiler golang-github-google-pprof-dev  # the profile tests decode captures with protoc
   lintian systemd  # the package test: lintian on the .deb, systemd-analyze on the unit
   prometheus  # the status endpoint tests: promtool checks the exposition, a server scrapes it
+  python3-statsd  # a real StatsD client for the StatsD listener's tests (hot-shots: npm below)
 )
 
 missing=()
@@ -41,7 +42,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
   done
 fi
 
-# npm packages of the archive tests (the S3 peer s3rver and the published SigV4 cases), pinned
+# npm packages of the archive tests (the S3 peer s3rver and the published SigV4 cases) and of
+# the StatsD listener's tests (the hot-shots client, with its Unix datagram socket add-on), pinned
 # by tools/npm/package-lock.json and installed into tools/npm/node_modules (never committed).
 # Node's own packaging may already ship npm; Debian's npm package is added only when it is missing.
 if ! command -v npm >/dev/null 2>&1; then

@@ -17,8 +17,10 @@ using testing::HasSubstr;
 TEST(ApiConfigTest, FetchedValuesFillOnlyUnsetOptionsAndTheReportMasksSecrets) {
   AgentUnderTest a(61);
   // The API offers a log level, a backlog, a text port and an API URL (never taken from the
-  // API), a secret (never taken either) and an unknown option.
+  // API), a StatsD address (a listen address, never taken either), a secret (never taken
+  // either) and an unknown option.
   ASSERT_TRUE(a.StartSink({}, R"({"log-level": "6", "backlog": "3", "aggr-uri": "127.0.0.1:1",
+                                  "statsd-uri": "127.0.0.1:1",
                                   "api-uri": "http://127.0.0.1:1/api",
                                   "dump-secret": "fetched-secret", "colour": "blue"})"));
   ASSERT_TRUE(a.Start());
@@ -47,6 +49,7 @@ TEST(ApiConfigTest, FetchedValuesFillOnlyUnsetOptionsAndTheReportMasksSecrets) {
   EXPECT_EQ(value("log-level"), "6");
   EXPECT_EQ(value("backlog"), "3");
   EXPECT_EQ(value("aggr-uri"), "127.0.0.1:" + std::to_string(a.text_port));
+  EXPECT_EQ(value("statsd-uri"), "");
   EXPECT_EQ(value("api-uri"), a.sink->BaseUri());
   EXPECT_EQ(value("host-id"), "61");
   // Secrets leave the host masked.

@@ -31,7 +31,7 @@ TEST(OptionTableTest, RegistersEveryOptionInOrder) {
       RegisteredOptionNames(),
       testing::ElementsAre(
           "build-version", "robust-rate", "robust-timeout", "aggr-uri", "aggr-bin-uri",
-          "aggr-unix-bin-uri", "status-uri", "host-id", "proxy-uri", "api-uri",
+          "aggr-unix-bin-uri", "status-uri", "statsd-uri", "host-id", "proxy-uri", "api-uri",
           "override-os-certs", "api-token", "backlog", "license", "log-dir", "save-file",
           "log-type", "log-level", "log-max-size", "log-max-backups", "profiling", "fetch-config",
           "lock-dir", "pid-dir", "max-query-metrics", "max-series", "compress-metrics",
@@ -61,6 +61,7 @@ TEST(OptionTableTest, DefaultsPrintBackInTheirTextForms) {
       {"aggr-uri", "127.0.0.1:8032"},
       {"aggr-bin-uri", "127.0.0.1:8034"},
       {"aggr-unix-bin-uri", ""},
+      {"statsd-uri", ""},
       {"host-id", "0"},
       {"api-uri", "https://api.halvory.com/api"},
       {"backlog", "5"},

@@ -140,6 +140,7 @@ struct Pipeline {
   Endpoint as{"ReceiveMessages", "asExited", false, nullptr, {}};
   Endpoint as_gob{"ReceiveGobMessages", "asGobExited", true, nullptr, {}};
   Endpoint as_unix_gob{"ReceiveUnixGobMessages", "asUnixGobExited", true, nullptr, {}};
+  Endpoint as_statsd{"ReceiveStatsdMessages", "asStatsdExited", false, nullptr, {}};
 
   std::unique_ptr<ingest::BatchQueue> incoming;
   std::unique_ptr<OutboundChan> outbound;
@@ -157,7 +158,7 @@ struct Pipeline {
   std::unique_ptr<delivery::Dispatcher> dispatcher;
   CurrentState dispatcher_state;
 
-  Endpoint* endpoints[3] = {&as, &as_gob, &as_unix_gob};
+  Endpoint* endpoints[4] = {&as, &as_gob, &as_unix_gob, &as_statsd};
 
   std::unique_ptr<status::StatusServer> status;
 };
@@ -225,7 +226,7 @@ void ReportConfig(config::Config& config, const Pipeline& p) {
   if (r.error) log::Warnf("can't report config to API: %s", r.error.message());
 }
 
-// Creates the listeners in the order text, binary, Unix-socket.
+// Creates the listeners in the order text, binary, Unix-socket, StatsD.
 void CreateListeners(Pipeline& p) {
   const Settings& s = *p.settings;
   auto udp = [](Endpoint& ep, const std::string& uri) {
@@ -251,7 +252,15 @@ void CreateListeners(Pipeline& p) {
       log::Warnln(server.error().message());
     }
   }
-  if (!p.as.server && !p.as_gob.server && !p.as_unix_gob.server) log::Fatal("no listening URIs");
+  if (!s.statsd_uri.empty()) {
+    base::Result<std::unique_ptr<ingest::Server>> server = ingest::NewStatsdServer(s.statsd_uri);
+    if (!server.ok()) log::Fatal(server.error().message());
+    p.as_statsd.server = std::move(server.value());
+    p.as_statsd.server->SetReadBufferSize(kListenerReadBuffer);
+  }
+  if (!p.as.server && !p.as_gob.server && !p.as_unix_gob.server && !p.as_statsd.server) {
+    log::Fatal("no listening URIs");
+  }
 }
 
 // The spool directory of the settings: spool/ beside the state file unless spool-dir names

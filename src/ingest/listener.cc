@@ -85,4 +85,13 @@ base::Result<std::unique_ptr<Server>> NewServer(std::string_view network,
   throw base::TaskFault("unsupported network type: " + std::string(network));
 }
 
+base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address) {
+  base::Result<std::unique_ptr<UdpServer>> s = (!address.empty() && address[0] == '/')
+                                                   ? UdpServer::ListenUnixgram(address)
+                                                   : UdpServer::Listen("udp", address);
+  if (!s.ok()) return s.error();
+  s.value()->UseStatsd();
+  return std::unique_ptr<Server>(std::move(s).value());
+}
+
 }  // namespace hv::ingest

@@ -109,4 +109,9 @@ class Server {
 // base::TaskFault "unsupported network type: <name>". A failure to bind is returned.
 base::Result<std::unique_ptr<Server>> NewServer(std::string_view network, std::string_view address);
 
+// Makes the StatsD listener: a UDP socket bound to `address` (host:port), or a Unix-domain
+// datagram socket when `address` starts with '/'. Its ReceiveMessages decodes the StatsD /
+// DogStatsD protocol. A failure to bind is returned.
+base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address);
+
 }  // namespace hv::ingest

@@ -35,6 +35,7 @@
 #include "runtime/signal.h"
 #include "stats/stats.h"
 #include "support/alloc_count.h"
+#include "support/wait.h"
 
 namespace hv::ingest {
 namespace {
@@ -643,6 +644,87 @@ TEST(BatchQueueTest, HoldsAtMostItsBoundInObservations) {
   std::thread big([&] { EXPECT_FALSE(q.Send(batch(20))); });
   q.Close();
   big.join();
+}
+
+// --- StatsD listener ---
+
+// Takes batches until one holds an observation (the loop also forwards empty batches).
+std::vector<telemetry::Observation> NextObservations(BatchQueue& q) {
+  for (int i = 0; i < 100; ++i) {
+    std::optional<Batch> b = RecvWithin(q);
+    if (!b.has_value()) break;
+    if (!b->empty()) return Obs(*b);
+  }
+  ADD_FAILURE() << "no observations within the deadline";
+  return {};
+}
+
+TEST(StatsdListenerTest, DecodesStatsdAndHandsOnGaugesOnceTheirSecondIsOver) {
+  runtime::FakeClock clock{runtime::Clock::TimePoint(std::chrono::seconds(1500000123))};
+  CaptureLogger log;
+  BatchQueue queue;
+  base::Result<std::unique_ptr<UdpServer>> s = UdpServer::Listen("udp", "127.0.0.1:0", clock);
+  ASSERT_TRUE(s.ok()) << s.error().message();
+  (*s)->UseStatsd();
+  std::thread loop([&] { (*s)->ReceiveMessages(queue, log.writer.get()); });
+  UdpClient client(PortOf((*s)->LocalAddress()));
+  client.Send("hits:2|c|@0.5\nmem:5|g\n_e{1,1}:a|b\nbroken\nmem:+2|g");
+  std::vector<telemetry::Observation> o = NextObservations(queue);
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0].Name, "hits");
+  EXPECT_EQ(o[0].Value, 4);
+  EXPECT_EQ(o[0].Timestamp.Seconds(), 1500000123u);
+  // Once the clock has passed the second, the loop's next wake hands on the gauge.
+  clock.Advance(1s);
+  o = NextObservations(queue);
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0].Name, "mem");
+  EXPECT_EQ(o[0].Type, 'g');
+  EXPECT_EQ(o[0].Value, 7);
+  EXPECT_EQ(o[0].Timestamp.Seconds(), 1500000123u);
+  EXPECT_THAT(log.Lines(),
+              ElementsAre("unable to decode line: statsd line has no value: broken\n"));
+  // Closing hands on what is still held.
+  client.Send("mem:1|g");
+  ASSERT_TRUE(test_support::WaitFor([&] { return queue.Len() > 0; }, 5s, "the datagram's batch"));
+  ASSERT_TRUE((*s)->Close().ok());
+  loop.join();
+  o = NextObservations(queue);
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0].Value, 1);
+}
+
+TEST(StatsdListenerTest, ServesAUnixDatagramSocket) {
+  const std::string path = SocketPath("agg_statsd_");
+  std::filesystem::remove(path);
+  BatchQueue queue;
+  base::Result<std::unique_ptr<Server>> s = NewStatsdServer(path);
+  ASSERT_TRUE(s.ok()) << s.error().message();
+  std::thread loop([&] { (*s)->ReceiveMessages(queue, nullptr); });
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+  const std::string datagram = "db.query:1:2|ms|#env:prod";
+  ASSERT_EQ(::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a),
+                     sizeof a),
+            static_cast<ssize_t>(datagram.size()));
+  ::close(fd);
+  std::vector<telemetry::Observation> o = NextObservations(queue);
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o[1].Name, "db.query");
+  EXPECT_EQ(o[1].Type, 't');
+  EXPECT_EQ(o[1].Value, 2000);
+  ASSERT_TRUE((*s)->Close().ok());
+  loop.join();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // A stale socket file is replaced; a live one is not.
+  base::Result<std::unique_ptr<Server>> first = NewStatsdServer(path);
+  ASSERT_TRUE(first.ok()) << first.error().message();
+  base::Result<std::unique_ptr<Server>> second = NewStatsdServer(path);
+  ASSERT_FALSE(second.ok());
+  EXPECT_THAT(second.error().message(), HasSubstr("address already in use"));
+  ASSERT_TRUE((*first)->Close().ok());
 }
 
 }  // namespace

@@ -137,4 +137,28 @@ bool LegalMetricName(std::string_view name) {
   return ScanMetricName(name.data(), name.size(), &legal) == name.size() && legal;
 }
 
+size_t ScanMetricNameUntilColon(const char* p, size_t n, bool* legal) {
+  // The same walk as ScanMetricName with ':' ending the name, which may also be empty. A copy
+  // rather than a shared template, so the text decoder's loop stays exactly the code it was
+  // (see the alignment note in CMakeLists.txt).
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  if (b[0] == ':') {
+    *legal = false;
+    return 0;
+  }
+  const unsigned first = kNameBytes[b[0]];
+  unsigned ok = (first >> 1) & 1;
+  unsigned dots = 0;
+  unsigned prev = first;
+  size_t i = 1;
+  for (; i < n && b[i] != ':'; ++i) {
+    const unsigned cls = kNameBytes[b[i]];
+    ok &= cls;
+    dots |= prev & cls;
+    prev = cls;
+  }
+  *legal = ok != 0 && (dots & 4) == 0 && b[i - 1] != '.' && i <= 255;
+  return i;
+}
+
 }  // namespace hv::ingest

@@ -26,4 +26,7 @@ bool LegalMetricName(std::string_view name);
 // field is a legal name. REQUIRES: n >= 1.
 size_t ScanMetricName(const char* p, size_t n, bool* legal);
 
+// Like ScanMetricName for a name that ends at the first ':' (a StatsD line's name).
+size_t ScanMetricNameUntilColon(const char* p, size_t n, bool* legal);
+
 }  // namespace hv::ingest

@@ -4,6 +4,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "ingest/counters.h"
 #include "ingest/error_lines.h"
 #include "ingest/proto_line.h"
+#include "ingest/statsd_line.h"
 #include "telemetry/ts.h"
 
 namespace hv::ingest {
@@ -57,6 +60,7 @@ base::Result<HostPort> SplitHostPort(std::string_view address) {
 }
 
 std::string FormatSockaddr(const sockaddr_storage& ss) {
+  if (ss.ss_family == AF_UNIX) return reinterpret_cast<const sockaddr_un*>(&ss)->sun_path;
   char ip[INET6_ADDRSTRLEN] = "";
   uint16_t port = 0;
   if (ss.ss_family == AF_INET) {
@@ -324,6 +328,45 @@ base::Result<std::unique_ptr<UdpServer>> UdpServer::Listen(std::string_view netw
       new UdpServer(fd, std::string(network), std::string(address), clock));
 }
 
+base::Result<std::unique_ptr<UdpServer>> UdpServer::ListenUnixgram(std::string_view path,
+                                                                   runtime::Clock& clock) {
+  auto fail = [&](std::string_view step, std::string_view why) {
+    return base::Error(base::Sprintf("listen unixgram %s: %s: %s", path, step, why));
+  };
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return fail("bind", ErrnoText(EINVAL));
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  const std::string p(path);
+  // A file already at the path: only a socket that nobody reads is replaced.
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) {
+      return fail("bind", "address already in use by a file that is not a socket");
+    }
+    const int probe = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return fail("socket", ErrnoText(errno));
+    const int rc = ::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    const int err = errno;
+    ::close(probe);
+    if (rc == 0) return fail("bind", ErrnoText(EADDRINUSE));
+    if (err != ECONNREFUSED) return fail("bind", ErrnoText(err));
+    ::unlink(p.c_str());
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail("socket", ErrnoText(errno));
+  // As for the binary Unix-domain socket: the file is made with the descriptor's mode.
+  ::fchmod(fd, 0660);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail("bind", ErrnoText(err));
+  }
+  std::unique_ptr<UdpServer> s(new UdpServer(fd, "unixgram", p, clock));
+  s->unix_path_ = p;
+  return s;
+}
+
 UdpServer::UdpServer(int fd, std::string network, std::string address, runtime::Clock& clock)
     : network_(std::move(network)), address_(std::move(address)), clock_(clock), fd_(fd) {}
 
@@ -347,6 +390,7 @@ base::Error UdpServer::Close() {
     ::close(fd_);
     fd_ = -1;
   }
+  if (!unix_path_.empty()) ::unlink(unix_path_.c_str());
   return base::Error();
 }
 
@@ -404,19 +448,42 @@ std::string UdpServer::LocalAddress() const {
 void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
   const int fd = EnterLoop();
   if (fd < 0) return;
-  Datagrams dg(kTextDatagramsPerRead, kTextBufferSize);
-  ListenerCounters counters(Label("text"));
+  // The StatsD protocol holds gauges and sets until their second is over: its loop wakes at
+  // least every kStatsdWake to hand them on when no datagram arrives.
+  std::unique_ptr<StatsdDecoder> statsd;
+  if (statsd_) {
+    statsd = std::make_unique<StatsdDecoder>();
+    const timeval wake{0, kStatsdWake.count()};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof wake);
+  }
+  const size_t buffer_size = statsd ? kStatsdBufferSize : kTextBufferSize;
+  Datagrams dg(kTextDatagramsPerRead, buffer_size);
+  const std::string label = Label(statsd ? "statsd" : "text");
+  ListenerCounters counters(label);
   counters.receive_buffer_bytes.Set(GrantedBuffer(fd));
-  ErrorLines lines(Label("text"), clock_);
-  auto on_error = [logger, &counters, &lines](const base::Error& err) {
-    counters.DecodeError(err.message());
+  ErrorLines lines(label, clock_);
+  // The StatsD decoder counts its errors by its own reasons.
+  const bool count_errors = !statsd;
+  auto on_error = [logger, &counters, &lines, count_errors](const base::Error& err) {
+    if (count_errors) counters.DecodeError(err.message());
     lines.Println(logger, "decode", "unable to decode line:", err);
   };
+  telemetry::Ts now;
   for (;;) {
     const int n = dg.Receive(fd);
     const int err = errno;
-    const telemetry::Ts now = telemetry::Ts::FromTime(clock_.Now());
+    now = telemetry::Ts::FromTime(clock_.Now());
     if (exit_.load(std::memory_order_acquire)) break;
+    if (n < 0 && statsd && (err == EAGAIN || err == EWOULDBLOCK)) {
+      Batch held = out.Spare();
+      statsd->Flush(now, held);
+      if (held.empty()) {
+        out.Recycle(std::move(held));
+      } else {
+        out.Send(std::move(held));
+      }
+      continue;
+    }
     if (n < 0) {
       lines.Println(logger, "read", "error reading:",
                     base::Sprintf("read %s %s: %s", network_, address_, ErrnoText(err)));
@@ -426,6 +493,7 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
     dg.CountDrops(n, counters.kernel_drops);
     lines.Poll(logger);
     Batch batch = out.Spare();
+    if (statsd) statsd->Flush(now, batch);
     for (int i = 0; i < n; ++i) {
       std::string_view text = AsText(dg.Data(i));
       if (dg.Truncated(i)) {
@@ -435,12 +503,22 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
         text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
         on_error(base::Error(
             base::Sprintf("datagram longer than %d bytes: the line cut off at the end was dropped",
-                          kTextBufferSize)));
+                          buffer_size)));
       }
-      DecodeDatagram(text, now, batch, on_error);
+      if (statsd) {
+        statsd->DecodeDatagram(text, now, batch, on_error);
+      } else {
+        DecodeDatagram(text, now, batch, on_error);
+      }
     }
     counters.observations.Add(batch.size());
     out.Send(std::move(batch));
+  }
+  if (statsd) {
+    // The values still held go on with the last batch.
+    Batch held = out.Spare();
+    statsd->Flush(now, held, /*all=*/true);
+    if (!held.empty()) out.Send(std::move(held));
   }
   LeaveLoop();
 }

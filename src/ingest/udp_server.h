@@ -9,6 +9,7 @@
 // kernel; the cut is detected and nothing of the cut-off part is decoded as if it were whole.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,8 @@ class UdpServer : public Server {
   // Datagrams taken per receive call by each loop.
   static constexpr size_t kTextDatagramsPerRead = 64;
   static constexpr size_t kBinaryDatagramsPerRead = 4;
+  // The longest wait of the StatsD loop before it hands on the gauges and sets it holds.
+  static constexpr std::chrono::microseconds kStatsdWake{200000};
 
   // Binds a UDP socket for `network` ("udp", "udp4" or "udp6") to `address` (host:port; an
   // empty host listens on every address). `clock` stamps text observations with their second
@@ -33,6 +36,15 @@ class UdpServer : public Server {
   static base::Result<std::unique_ptr<UdpServer>> Listen(
       std::string_view network, std::string_view address,
       runtime::Clock& clock = runtime::SystemClock());
+
+  // Binds a Unix-domain datagram socket at `path` (a stale socket file there is replaced); Close
+  // removes the file again.
+  static base::Result<std::unique_ptr<UdpServer>> ListenUnixgram(
+      std::string_view path, runtime::Clock& clock = runtime::SystemClock());
+
+  // Makes ReceiveMessages decode the StatsD / DogStatsD protocol (statsd_line.h) instead of the
+  // text protocol. Call before the loop starts.
+  void UseStatsd() { statsd_ = true; }
 
   // REQUIRES: no receive loop is running (Close, then wait for the loop's task).
   ~UdpServer() override;
@@ -72,6 +84,8 @@ class UdpServer : public Server {
   int loops_ = 0;        // guarded by mu_: receive loops using fd_
   bool closed_ = false;  // guarded by mu_
   std::string label_;    // guarded by mu_
+  bool statsd_ = false;
+  std::string unix_path_;  // the socket file of a Unix-domain datagram socket
 };
 
 }  // namespace hv::ingest

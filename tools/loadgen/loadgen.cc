@@ -85,6 +85,13 @@ std::vector<std::string> BuildMessages(const Options& o) {
         m += MetricName(i);
         m += i % 2 == 0 ? " 1 c\n" : base::Sprintf(" %d g\n", 1 + i % 1000);
       }
+    } else if (o.protocol == Protocol::kStatsd) {
+      // StatsD lines name no host: they always belong to the agent's own.
+      for (int k = 0; k < per; ++k) {
+        const int i = (first + k) % names;
+        m += MetricName(i);
+        m += i % 2 == 0 ? ":1|c\n" : base::Sprintf(":%d|g\n", 1 + i % 1000);
+      }
     } else {
       m.assign(16, '\0');
       for (int k = 0; k < per; ++k) {
@@ -133,7 +140,7 @@ base::Result<Stats> Run(const Options& o, const std::atomic<bool>* stop) {
   const int fd = conn.value();
   std::vector<std::string> msgs = BuildMessages(o);
   const uint64_t per = static_cast<uint64_t>(std::max(1, o.per_message));
-  const bool binary = o.protocol != Protocol::kText;
+  const bool binary = o.protocol == Protocol::kBinaryUdp || o.protocol == Protocol::kBinaryUnix;
   uint32_t stamped = 0;
 
   std::vector<iovec> iov(kBurst);

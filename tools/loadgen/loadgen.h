@@ -1,8 +1,8 @@
 #pragma once
 
-// The load generator: sends observations to the aggregator's listeners, as text lines (several
-// per datagram) or binary samples, over UDP or a Unix-domain stream, at a given rate or flat
-// out. Used by the hv-loadgen program and by the end-to-end ingest benchmark.
+// The load generator: sends observations to the aggregator's listeners, as text or StatsD lines
+// (several per datagram) or binary samples, over UDP or a Unix-domain stream, at a given rate or
+// flat out. Used by the hv-loadgen program and by the end-to-end ingest benchmark.
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +13,8 @@
 
 namespace hv::loadgen {
 
-enum class Protocol { kText, kBinaryUdp, kBinaryUnix };
+// kStatsd: the same observations as StatsD lines (name:value|c or |g) over UDP.
+enum class Protocol { kText, kBinaryUdp, kBinaryUnix, kStatsd };
 
 struct Options {
   Protocol protocol = Protocol::kText;

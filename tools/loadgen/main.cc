@@ -1,6 +1,6 @@
 // hv-loadgen: sends observations to a running aggregator.
 //
-//   hv-loadgen [-mode text|binary|unix] [-target addr] [-per N] [-names M] [-rate R]
+//   hv-loadgen [-mode text|binary|unix|statsd] [-target addr] [-per N] [-names M] [-rate R]
 //              [-count N] [-duration D] [-host H]
 
 #include <cstdio>
@@ -14,24 +14,26 @@
 namespace {
 
 [[noreturn]] void Usage(const char* why) {
-  std::fprintf(stderr,
-               "hv-loadgen: %s\n"
-               "usage: hv-loadgen [-mode text|binary|unix] [-target host:port|path] [-per N]\n"
-               "                  [-names M] [-rate observations/s, 0 = flat out] [-count N]\n"
-               "                  [-duration seconds] [-host id]\n",
-               why);
+  std::fprintf(
+      stderr,
+      "hv-loadgen: %s\n"
+      "usage: hv-loadgen [-mode text|binary|unix|statsd] [-target host:port|path] [-per N]\n"
+      "                  [-names M] [-rate observations/s, 0 = flat out] [-count N]\n"
+      "                  [-duration seconds] [-host id]\n",
+      why);
   std::exit(2);
 }
 
 [[noreturn]] void Help() {
   std::printf(
-      "usage: hv-loadgen [-mode text|binary|unix] [-target host:port|path] [-per N]\n"
+      "usage: hv-loadgen [-mode text|binary|unix|statsd] [-target host:port|path] [-per N]\n"
       "                  [-names M] [-rate observations/s, 0 = flat out] [-count N]\n"
       "                  [-duration seconds] [-host id]\n"
       "\n"
       "Sends observations to a running hv-aggregator: text lines over UDP (default target\n"
-      "127.0.0.1:8032), binary samples over UDP (127.0.0.1:8034) or over a Unix-domain\n"
-      "stream (-target path). Metric names lg.m000000 ... cycle through -names M (default\n"
+      "127.0.0.1:8032), StatsD lines over UDP (127.0.0.1:8125), binary samples over UDP\n"
+      "(127.0.0.1:8034) or over a Unix-domain stream (-target path). Metric names lg.m000000 ... "
+      "cycle through -names M (default\n"
       "10000), every second one a counter and the others gauges; -per N observations go in\n"
       "one datagram or message (default 16). Prints what it sent.\n");
   std::exit(0);
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
         o.protocol = hv::loadgen::Protocol::kText;
       } else if (m == "binary") {
         o.protocol = hv::loadgen::Protocol::kBinaryUdp;
+      } else if (m == "statsd") {
+        o.protocol = hv::loadgen::Protocol::kStatsd;
       } else if (m == "unix") {
         o.protocol = hv::loadgen::Protocol::kBinaryUnix;
       } else {
@@ -86,8 +90,11 @@ int main(int argc, char** argv) {
     }
   }
   if (!target_set && o.protocol == hv::loadgen::Protocol::kBinaryUdp) o.target = "127.0.0.1:8034";
+  if (!target_set && o.protocol == hv::loadgen::Protocol::kStatsd) o.target = "127.0.0.1:8125";
   if (o.protocol == hv::loadgen::Protocol::kBinaryUnix && !target_set) Usage("-target path needed");
-  if (o.protocol != hv::loadgen::Protocol::kText && o.per_message * (10 + 9) + 16 > 65270) {
+  const bool lines =
+      o.protocol == hv::loadgen::Protocol::kText || o.protocol == hv::loadgen::Protocol::kStatsd;
+  if (!lines && o.per_message * (10 + 9) + 16 > 65270) {
     Usage("-per too large for one binary message");
   }
 

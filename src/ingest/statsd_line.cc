@@ -1,0 +1,436 @@
+#include "ingest/statsd_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "base/text.h"
+#include "ingest/proto_line.h"
+#include "ingest/text_scan.h"
+#include "telemetry/observation.h"
+
+namespace hv::ingest {
+
+namespace {
+
+using telemetry::Ts;
+
+// How a byte of a name is mapped.
+enum NameByte : uint8_t { kKeep, kBlank, kSlash, kDrop };
+
+constexpr std::array<uint8_t, 256> MakeNameTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-' || c == '.' || c == '?';
+    t[static_cast<size_t>(c)] = keep ? kKeep : kDrop;
+  }
+  for (char c : {' ', '\t', '\v', '\f', '\r'}) t[static_cast<unsigned char>(c)] = kBlank;
+  t['/'] = kSlash;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kNameTable = MakeNameTable();
+
+// Maps a name to the characters the name rule allows: runs of blanks to '_', '/' to '-', any
+// other character removed. Returns `name` itself when nothing needs mapping.
+std::string_view MapName(std::string_view name, std::string& scratch) {
+  size_t i = 0;
+  while (i < name.size() && kNameTable[static_cast<unsigned char>(name[i])] == kKeep) ++i;
+  if (i == name.size()) return name;
+  scratch.assign(name.substr(0, i));
+  bool blank = false;
+  for (; i < name.size(); ++i) {
+    const char c = name[i];
+    switch (kNameTable[static_cast<unsigned char>(c)]) {
+      case kKeep:
+        scratch += c;
+        break;
+      case kBlank:
+        if (!blank) scratch += '_';
+        break;
+      case kSlash:
+        scratch += '-';
+        break;
+      default:
+        break;
+    }
+    blank = kNameTable[static_cast<unsigned char>(c)] == kBlank;
+  }
+  return scratch;
+}
+
+// A keyed hash of a name: 8-byte words go alternately into two multiply-rotate lanes, so the
+// two dependency chains run side by side; a final mix folds them together.
+inline uint64_t Mix(uint64_t h, uint64_t w, uint64_t k, int r) {
+  h = (h ^ w) * k;
+  return (h << r) | (h >> (64 - r));
+}
+
+uint64_t HashName(std::string_view s, uint64_t seed) {
+  constexpr uint64_t k1 = 0x9e3779b97f4a7c15ull, k2 = 0xbf58476d1ce4e5b9ull;
+  constexpr uint64_t k3 = 0x94d049bb133111ebull;
+  uint64_t a = seed ^ (s.size() * k1);
+  uint64_t b = ~seed;
+  const char* p = s.data();
+  size_t n = s.size();
+  uint64_t w0, w1;
+  for (; n >= 16; p += 16, n -= 16) {
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, 8);
+    a = Mix(a, w0, k2, 31);
+    b = Mix(b, w1, k3, 27);
+  }
+  if (n >= 8) {
+    std::memcpy(&w0, p, 8);
+    a = Mix(a, w0, k2, 31);
+    p += 8;
+    n -= 8;
+  }
+  if (n > 0) {
+    // The last 8 bytes of the name, overlapping bytes already taken (the length is in the
+    // seed), or the few bytes of a short name one by one.
+    w1 = 0;
+    if (s.size() >= 8) {
+      std::memcpy(&w1, s.data() + s.size() - 8, 8);
+    } else {
+      for (size_t i = 0; i < n; ++i) w1 = w1 << 8 | static_cast<unsigned char>(p[i]);
+    }
+    b = Mix(b, w1, k3, 27);
+  }
+  uint64_t h = a ^ (b * k1);
+  h ^= h >> 32;
+  h *= k2;
+  return h ^ (h >> 29);
+}
+
+// The first `c` in `s`, or npos: a plain loop, cheaper than a library search over the few bytes
+// between a line's separators.
+inline size_t FindByte(std::string_view s, char c) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
+StatsdError Fail(std::string* message, StatsdError e, const char* format, std::string_view what) {
+  *message = base::Sprintf(format, what);
+  return e;
+}
+
+constexpr std::string_view kReasons[] = {"",     "no_value",  "no_type", "type",      "value",
+                                         "rate", "timestamp", "name",    "state_full"};
+static_assert(std::size(kReasons) == static_cast<size_t>(StatsdError::kCount));
+
+}  // namespace
+
+std::string_view StatsdErrorReason(StatsdError e) { return kReasons[static_cast<size_t>(e)]; }
+
+namespace {
+
+// ParseStatsdLine, inlined into the decoder's hot path.
+inline StatsdError ParseLine(std::string_view line, std::string& scratch, StatsdLine* out,
+                             std::string* message) {
+  // Field by field: a whole-struct copy of a temporary costs more than the rest of the line.
+  out->kind = StatsdLine::Kind::kMetric;
+  out->rate = 1;
+  out->timestamp = Ts();
+  if (line.starts_with("_e{")) {
+    out->kind = StatsdLine::Kind::kEvent;
+    return StatsdError::kNone;
+  }
+  if (line.starts_with("_sc|")) {
+    out->kind = StatsdLine::Kind::kServiceCheck;
+    return StatsdError::kNone;
+  }
+  // The name is found and checked in one pass; only a name that breaks the rule is mapped.
+  bool legal = false;
+  const size_t colon = ScanMetricNameUntilColon(line.data(), line.size(), &legal);
+  if (colon == line.size()) {
+    return Fail(message, StatsdError::kNoValue, "statsd line has no value: %s", line);
+  }
+  std::string_view rest = line.substr(colon + 1);
+  size_t bar = FindByte(rest, '|');
+  if (bar == std::string_view::npos) {
+    return Fail(message, StatsdError::kNoType, "statsd line has no type: %s", line);
+  }
+  out->values = rest.substr(0, bar);
+  rest.remove_prefix(bar + 1);
+  bar = FindByte(rest, '|');
+  const std::string_view type = rest.substr(0, bar);
+  rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  // By length and letters rather than string comparisons: this runs for every line.
+  const char t0 = type.empty() ? '\0' : type[0];
+  if (type.size() == 1 && t0 == 'c') {
+    out->type = StatsdLine::Type::kCounter;
+  } else if (type.size() == 1 && t0 == 'g') {
+    out->type = StatsdLine::Type::kGauge;
+  } else if ((type.size() == 2 && t0 == 'm' && type[1] == 's') ||
+             (type.size() == 1 && (t0 == 'h' || t0 == 'd'))) {
+    out->type = StatsdLine::Type::kTimer;
+  } else if (type.size() == 1 && t0 == 's') {
+    out->type = StatsdLine::Type::kSet;
+  } else {
+    return Fail(message, StatsdError::kType, "statsd type isn't c, g, ms, h, d or s: %s", type);
+  }
+  // The sections after the type, in any order.
+  while (!rest.empty() || bar != std::string_view::npos) {
+    bar = FindByte(rest, '|');
+    const std::string_view section = rest.substr(0, bar);
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    if (section.starts_with('@')) {
+      const std::string_view text = section.substr(1);
+      if (!ParseDecimal(text, &out->rate) || !(out->rate > 0)) {
+        return Fail(message, StatsdError::kRate, "statsd sample rate isn't legal: %s", text);
+      }
+    } else if (section.starts_with('T')) {
+      const std::string_view text = section.substr(1);
+      uint64_t seconds;
+      if (!ParseHostNumber(text, &seconds) || seconds == 0 ||
+          seconds > std::numeric_limits<uint32_t>::max()) {
+        return Fail(message, StatsdError::kTimestamp, "statsd timestamp isn't legal: %s", text);
+      }
+      out->timestamp = Ts(static_cast<uint32_t>(seconds));
+    }
+    // Tags (#...), the container (c:...) and sections of newer protocol versions are ignored.
+    if (bar == std::string_view::npos) break;
+  }
+  out->name = line.substr(0, colon);
+  if (legal) return StatsdError::kNone;
+  out->name = MapName(out->name, scratch);
+  if (!LegalMetricName(out->name)) {
+    return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s",
+                line.substr(0, colon));
+  }
+  return StatsdError::kNone;
+}
+
+}  // namespace
+
+StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdLine* out,
+                            std::string* message) {
+  return ParseLine(line, scratch, out, message);
+}
+
+StatsdDecoder::StatsdDecoder()
+    : events_skipped_(stats::Default().GetCounter("hv_aggregator_statsd_skipped_total",
+                                                  "DogStatsD events and service checks skipped",
+                                                  {{"kind", "event"}})),
+      checks_skipped_(stats::Default().GetCounter("hv_aggregator_statsd_skipped_total",
+                                                  "DogStatsD events and service checks skipped",
+                                                  {{"kind", "service_check"}})),
+      seed_((uint64_t{std::random_device()()} << 32) | std::random_device()()) {
+  for (size_t i = 1; i < static_cast<size_t>(StatsdError::kCount); ++i) {
+    errors_[i] = &stats::Default().GetCounter(
+        "hv_aggregator_ingest_decode_errors_total", "Lines or messages that failed to decode",
+        {{"listener", "statsd"}, {"reason", std::string(kReasons[i])}});
+  }
+}
+
+size_t StatsdDecoder::DecodeDatagram(std::string_view datagram, Ts now, Batch& batch,
+                                     const OnError& on_error) {
+  size_t failed = 0;
+  std::string message;
+  ForEachLine(datagram, [&](std::string_view line) {
+    const StatsdError e = DecodeLine(line, now, batch, &message);
+    if (e == StatsdError::kNone) return;
+    ++failed;
+    errors_[static_cast<size_t>(e)]->Add(1);
+    on_error(base::Error(message));
+  });
+  return failed;
+}
+
+StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batch,
+                                      std::string* message) {
+  StatsdLine l;
+  const StatsdError e = ParseLine(line, scratch_, &l, message);
+  if (e != StatsdError::kNone) return e;
+  if (l.kind != StatsdLine::Kind::kMetric) {
+    (l.kind == StatsdLine::Kind::kEvent ? events_skipped_ : checks_skipped_).Add(1);
+    return StatsdError::kNone;
+  }
+  const Ts second = l.timestamp.IsZero() ? now : l.timestamp;
+  // The values are checked before any of them is used, so a failed line leaves nothing.
+  const size_t start = batch.size();
+  uint32_t index = kNoSeries;
+  if (l.type == StatsdLine::Type::kGauge || l.type == StatsdLine::Type::kSet) {
+    index = Find(l.name, now);
+    if (index == kNoSeries) {
+      return Fail(message, StatsdError::kStateFull,
+                  "statsd gauge and set table full, value dropped: %s", l.name);
+    }
+  }
+  Series* s = index != kNoSeries ? &series_[index] : nullptr;
+  // A gauge's deltas are applied to a copy until the whole line has parsed.
+  double gauge = s != nullptr ? s->gauge : 0;
+  std::string_view values = l.values;
+  for (;;) {
+    const size_t colon = FindByte(values, ':');
+    const std::string_view v = values.substr(0, colon);
+    double x = 0;
+    if (l.type == StatsdLine::Type::kSet) {
+      if (v.empty()) return Fail(message, StatsdError::kValue, "statsd value is empty: %s", line);
+    } else if (!ParseDecimal(v, &x) || !std::isfinite(x)) {
+      batch.Truncate(start);
+      return Fail(message, StatsdError::kValue, "statsd value isn't a number: %s", v);
+    }
+    switch (l.type) {
+      case StatsdLine::Type::kCounter:
+      case StatsdLine::Type::kTimer: {
+        const bool timer = l.type == StatsdLine::Type::kTimer;
+        double value = timer ? x * 1000 : x;
+        if (l.rate != 1) value /= l.rate;  // a division costs more than the rest of the value
+        if (!std::isfinite(value)) {
+          batch.Truncate(start);
+          return Fail(message, StatsdError::kValue, "statsd value out of range: %s", v);
+        }
+        batch.Add(0, l.name, value, timer ? telemetry::kTimer : telemetry::kCounter, second);
+        break;
+      }
+      case StatsdLine::Type::kGauge:
+        gauge = (v[0] == '+' || v[0] == '-') ? gauge + x : x;
+        if (!std::isfinite(gauge)) {
+          return Fail(message, StatsdError::kValue, "statsd value out of range: %s", v);
+        }
+        break;
+      case StatsdLine::Type::kSet:
+        break;
+    }
+    if (colon == std::string_view::npos) break;
+    values.remove_prefix(colon + 1);
+  }
+  if (s == nullptr) return StatsdError::kNone;
+  // Gauges and sets: the line parsed whole, so its values now change the series.
+  if (l.type == StatsdLine::Type::kGauge) {
+    Hold(index, second, batch);
+    s->gauge = gauge;
+    s->held = gauge;
+    if (s->set) {
+      members_ -= s->members.size();
+      s->members.clear();
+      s->set = false;
+    }
+    return StatsdError::kNone;
+  }
+  Hold(index, second, batch);
+  s->set = true;
+  values = l.values;
+  for (;;) {
+    const size_t colon = FindByte(values, ':');
+    if (members_ >= kMaxSetMembers) {
+      return Fail(message, StatsdError::kStateFull,
+                  "statsd gauge and set table full, value dropped: %s", l.name);
+    }
+    if (s->members.insert(HashName(values.substr(0, colon), seed_)).second) {
+      ++members_;
+    }
+    if (colon == std::string_view::npos) break;
+    values.remove_prefix(colon + 1);
+  }
+  s->held = static_cast<double>(s->members.size());
+  return StatsdError::kNone;
+}
+
+uint32_t StatsdDecoder::Find(std::string_view name, Ts now) {
+  const uint64_t hash = HashName(name, seed_);
+  const size_t mask = slots_.size() - 1;
+  size_t i = slots_.empty() ? 0 : hash & mask;
+  if (!slots_.empty()) {
+    for (; slots_[i] != 0; i = (i + 1) & mask) {
+      Series& s = series_[slots_[i] - 1];
+      if (s.hash == hash && s.name == name) {
+        s.seen = now;
+        return slots_[i] - 1;
+      }
+    }
+  }
+  bool reindex = 2 * (series_.size() + 1) > slots_.size();
+  if (series_.size() >= kMaxSeries) {
+    // A full table is swept at most once a second, so a stream of new names cannot make every
+    // line pay for a pass over it.
+    if (last_forget_ == now) return kNoSeries;
+    Forget(now);
+    if (series_.size() >= kMaxSeries) return kNoSeries;
+    reindex = true;
+  }
+  Series s;
+  s.name.assign(name);
+  s.hash = hash;
+  s.seen = now;
+  series_.push_back(std::move(s));
+  if (reindex) {
+    Reindex();
+  } else {
+    slots_[i] = static_cast<uint32_t>(series_.size());
+  }
+  return static_cast<uint32_t>(series_.size() - 1);
+}
+
+void StatsdDecoder::Reindex() {
+  size_t n = 16;
+  while (n < 2 * series_.size() + 2) n *= 2;
+  slots_.assign(n, 0);
+  const size_t mask = n - 1;
+  for (size_t k = 0; k < series_.size(); ++k) {
+    size_t i = series_[k].hash & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<uint32_t>(k + 1);
+  }
+}
+
+void StatsdDecoder::Hold(uint32_t i, Ts second, Batch& batch) {
+  Series& s = series_[i];
+  if (s.pending) {
+    if (s.second != second) {
+      Emit(s, batch);
+      s.second = second;
+    }
+    return;
+  }
+  s.pending = true;
+  s.second = second;
+  if (pending_.empty()) pending_since_ = s.seen;
+  pending_.push_back(i);
+}
+
+void StatsdDecoder::Emit(Series& s, Batch& batch) {
+  batch.Add(0, s.name, s.held, telemetry::kGauge, s.second);
+  if (s.set) {
+    members_ -= s.members.size();
+    s.members.clear();
+  }
+}
+
+void StatsdDecoder::Flush(Ts now, Batch& batch, bool all) {
+  if (!pending_.empty() && (all || pending_since_ != now)) {
+    for (uint32_t i : pending_) {
+      Emit(series_[i], batch);
+      series_[i].pending = false;
+    }
+    pending_.clear();
+  }
+  if (now.Sub(last_forget_).Seconds() >= 60) Forget(now);
+}
+
+void StatsdDecoder::Forget(Ts now) {
+  last_forget_ = now;
+  // The series that stay keep their order, so the held ones are renumbered in one pass.
+  std::vector<uint32_t> moved(series_.size(), kNoSeries);
+  size_t kept = 0;
+  for (size_t k = 0; k < series_.size(); ++k) {
+    Series& s = series_[k];
+    if (!s.pending && now.Sub(s.seen).Seconds() > kForgetAfter) continue;
+    moved[k] = static_cast<uint32_t>(kept);
+    if (kept != k) series_[kept] = std::move(s);
+    ++kept;
+  }
+  if (kept == series_.size()) return;
+  series_.resize(kept);
+  for (uint32_t& i : pending_) i = moved[i];
+  Reindex();
+}
+
+}  // namespace hv::ingest

@@ -1,0 +1,156 @@
+#pragma once
+
+// The StatsD / DogStatsD line protocol, for programs that already report with a StatsD client:
+//
+//     name:value[:value...]|type[|@rate][|#tag:v,tag2][|T<unix seconds>][|c:<container>]
+//
+// one or more lines per datagram separated by line feeds; empty lines are skipped.
+//
+//   type  c      counter increment, divided by the rate              -> counter (c)
+//         g      gauge; a value written with a leading + or - is a delta against the last
+//                value the series received (from 0 when it has none)  -> gauge (g)
+//         ms     timer in milliseconds, times 1000, divided by the rate -> timer (t), in us
+//         h, d   taken as ms
+//         s      set: the number of distinct values the series saw in one second becomes that
+//                second's gauge point
+//   values several values packed into one line are several observations
+//   @rate  only scales counters and timers; accepted and ignored for gauges and sets
+//   #tags  accepted and ignored: they are not part of a series' identity
+//   T      the observation's second; without it, the second the datagram was read
+//   c:...  (the container) and any other section a newer client adds are ignored
+//
+// DogStatsD events (lines starting with "_e{") and service checks ("_sc|") are counted and
+// skipped. Names keep the characters the metric name rule allows; runs of blanks become '_',
+// '/' becomes '-', and every other character is removed. A name that still breaks the rule is
+// an error. Every observation belongs to the agent's own host (host 0).
+//
+// Gauges and sets are held in the decoder until their second is over, then handed on as one
+// gauge point per series and second: the last value of a gauge, the distinct count of a set.
+// The decoder keeps per-series state for that (the last gauge value, the set's members), in a
+// table bounded by kMaxSeries series and kMaxSetMembers members; a series not seen for
+// kForgetAfter seconds is forgotten, so a delta after that starts from 0 again.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "base/error.h"
+#include "ingest/batch.h"
+#include "stats/stats.h"
+#include "telemetry/ts.h"
+
+namespace hv::ingest {
+
+// The longest StatsD datagram read whole (DogStatsD clients on a Unix socket send up to 8 KiB).
+inline constexpr size_t kStatsdBufferSize = 8192;
+
+// The parts of one metric line, as ParseStatsdLine finds them.
+struct StatsdLine {
+  enum class Kind { kMetric, kEvent, kServiceCheck };
+  enum class Type : char { kCounter = 'c', kGauge = 'g', kTimer = 't', kSet = 's' };
+
+  Kind kind = Kind::kMetric;
+  std::string_view name;    // mapped to the name rule; may point into the scratch buffer
+  std::string_view values;  // the packed values, separated by ':'
+  Type type = Type::kCounter;
+  double rate = 1;          // 1 when the line names none
+  telemetry::Ts timestamp;  // zero when the line names none
+};
+
+// Why a line was refused: a fixed word for the error counter.
+enum class StatsdError : uint8_t {
+  kNone,
+  kNoValue,
+  kNoType,
+  kType,
+  kValue,
+  kRate,
+  kTimestamp,
+  kName,
+  kStateFull,
+  kCount,  // number of reasons
+};
+
+// The counter label of a reason.
+std::string_view StatsdErrorReason(StatsdError e);
+
+// Splits one line into its parts without looking at the values; `scratch` holds the name when
+// it had to be mapped. Returns kNone, or the reason with *message set.
+StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdLine* out,
+                            std::string* message);
+
+// Decodes StatsD datagrams into batches, keeping the per-series state gauges and sets need.
+// One decoder serves one receive loop; it is not safe for concurrent use.
+class StatsdDecoder {
+ public:
+  static constexpr size_t kMaxSeries = 100000;
+  static constexpr size_t kMaxSetMembers = 1 << 18;
+  static constexpr uint32_t kForgetAfter = 120;
+
+  using OnError = std::function<void(const base::Error&)>;
+
+  StatsdDecoder();
+
+  // Appends the observations of every line of `datagram` to `batch`, stamped with `now` unless
+  // a line names its second; gauges and sets are held (see Flush). For every line that fails,
+  // on_error is called; the other lines are kept. Returns the number of failed lines.
+  size_t DecodeDatagram(std::string_view datagram, telemetry::Ts now, Batch& batch,
+                        const OnError& on_error);
+
+  // Hands on the held gauge and set points as gauge observations once the second in which they
+  // were received is over (now later than it), or all of them when `all` is set. Forgets idle
+  // series once a minute.
+  void Flush(telemetry::Ts now, Batch& batch, bool all = false);
+
+  // Series with state, and set members held (for tests).
+  size_t SeriesCount() const { return series_.size(); }
+
+ private:
+  struct Series {
+    std::string name;
+    uint64_t hash = 0;     // of the name, with the decoder's seed
+    double gauge = 0;      // the last gauge value received
+    double held = 0;       // the gauge value to hand on
+    telemetry::Ts second;  // the second of the held value
+    telemetry::Ts seen;    // the receive second of the last value
+    bool pending = false;  // a value is held
+    bool set = false;      // the held value is the size of `members`
+    std::unordered_set<uint64_t> members;
+  };
+  static constexpr uint32_t kNoSeries = ~uint32_t{0};
+
+  StatsdError DecodeLine(std::string_view line, telemetry::Ts now, Batch& batch,
+                         std::string* message);
+  // The index of the state of `name`, created when there is room; kNoSeries when the table is
+  // full.
+  uint32_t Find(std::string_view name, telemetry::Ts now);
+  // Marks the series' value of `second` as held, handing on one it holds of another second.
+  void Hold(uint32_t i, telemetry::Ts second, Batch& batch);
+  void Emit(Series& s, Batch& batch);
+  // Drops the series not seen for kForgetAfter seconds and holding nothing.
+  void Forget(telemetry::Ts now);
+  // Rebuilds the index for the series as they stand, with room for twice as many.
+  void Reindex();
+
+  std::string scratch_;
+  // The series in a dense vector and an open-addressing index over it: each slot holds a
+  // series' position + 1 (0: empty), probed linearly from the name's hash; at most half full.
+  // A keyed hash of the decoder's own keeps crafted names from piling into one run of slots.
+  std::vector<Series> series_;
+  std::vector<uint32_t> slots_;
+  std::vector<uint32_t> pending_;  // the series holding a value, in arrival order
+  telemetry::Ts pending_since_;    // the receive second of the held values
+  telemetry::Ts last_forget_;
+  size_t members_ = 0;  // set members held over all series
+
+  stats::Counter& events_skipped_;
+  stats::Counter& checks_skipped_;
+  stats::Counter* errors_[static_cast<size_t>(StatsdError::kCount)] = {};
+  const uint64_t seed_;  // of the name hash
+};
+
+}  // namespace hv::ingest

@@ -1,0 +1,160 @@
+// Real StatsD clients, used as their users use them, send to hv-aggregator's StatsD listener
+// (UDP, and a Unix datagram socket), and the API receives exactly the per-second points their
+// calls imply: hot-shots (npm) in its StatsD and DogStatsD modes, with and without its batching
+// of several metrics per datagram, and Debian's python3-statsd with its pipeline.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "program_agent.h"
+
+namespace hv::program_test {
+namespace {
+
+using test_support::ChildOptions;
+using test_support::ChildProcess;
+
+constexpr char kNode[] = "/usr/bin/node";
+// Debian's interpreter, where python3-statsd is installed (not whatever python3 PATH finds).
+constexpr char kPython[] = "/usr/bin/python3";
+const std::string kClients = std::string(HV_SOURCE_DIR) + "/tests/statsd_clients/";
+
+// The seconds a client's "measure" run sent in.
+struct Sent {
+  uint32_t first = 0;
+  uint32_t last = 0;
+};
+
+// Runs a client script to its end; its last output line is "sent <first> <last>".
+::testing::AssertionResult RunClient(const TempDir& dir, std::vector<std::string> argv,
+                                     Sent* sent) {
+  static int n = 0;
+  const std::string err = dir.Path("client" + std::to_string(++n) + ".err");
+  ChildProcess c(ChildOptions{.argv = std::move(argv), .capture_stdout = true, .stderr_path = err});
+  if (!c.started()) return ::testing::AssertionFailure() << c.error();
+  std::optional<std::string> line = c.ReadLine(std::chrono::seconds(30));
+  std::optional<test_support::ExitStatus> st = c.Wait(std::chrono::seconds(30));
+  if (!line || !st || !st->exited || st->code != 0 ||
+      std::sscanf(line->c_str(), "sent %u %u", &sent->first, &sent->last) != 2) {
+    return ::testing::AssertionFailure()
+           << "client failed: " << line.value_or("(no output)") << "\n"
+           << test_support::ReadFile(err);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// One client and the points its "measure" run must produce, by name below its prefix.
+struct Client {
+  std::string prefix;
+  std::vector<std::string> argv;  // without phase and prefix
+  std::map<std::string, double> want;
+  Sent sent;
+};
+
+std::vector<std::string> HotShots(const std::string& transport, const std::string& target,
+                                  const std::string& mode, const std::string& buffering) {
+  return {kNode,    kClients + "hot_shots_client.js", HV_NPM_MODULES, transport, target, mode,
+          buffering};
+}
+
+const std::map<std::string, double> kHotShotsPoints = {
+    {"count", 5},   {"gauge", 12}, {"timer", 550000}, {"hist", 7000},
+    {"dist", 9000}, {"set", 2},    {"tagged", 3},     {"tagged_gauge", 5},
+};
+
+// Announces every client's gauges and sets, runs every client's measurement, waits for the
+// uploads and checks that each client's series hold exactly the expected point, in a second it
+// sent in.
+void RunAndCheck(AgentUnderTest& a, std::vector<Client>& clients) {
+  Sent ignored;
+  for (Client& c : clients) {
+    std::vector<std::string> argv = c.argv;
+    argv.insert(argv.end(), {"announce", c.prefix});
+    ASSERT_TRUE(RunClient(a.dir, argv, &ignored)) << c.prefix;
+  }
+  for (Client& c : clients) {
+    std::vector<std::string> argv = c.argv;
+    argv.insert(argv.end(), {"measure", c.prefix});
+    ASSERT_TRUE(RunClient(a.dir, argv, &c.sent)) << c.prefix;
+  }
+  std::map<std::string, std::vector<Point>> got;
+  ASSERT_TRUE(test_support::WaitFor(
+      [&] {
+        got = Uploaded(*a.sink, a.host_id, nullptr);
+        for (const Client& c : clients) {
+          for (const auto& [name, value] : c.want) {
+            if (!got.contains(c.prefix + "." + name)) return false;
+          }
+        }
+        return true;
+      },
+      std::chrono::seconds(150), "every client's series arrive at the API"))
+      << a.Stderr();
+  for (const Client& c : clients) {
+    SCOPED_TRACE(c.prefix);
+    std::map<std::string, double> values;
+    for (const auto& [name, points] : got) {
+      if (!name.starts_with(c.prefix + ".")) continue;
+      SCOPED_TRACE(name);
+      ASSERT_EQ(points.size(), 1u);
+      EXPECT_GE(points[0].second, c.sent.first);
+      EXPECT_LE(points[0].second, c.sent.last);
+      values[name.substr(c.prefix.size() + 1)] = points[0].value;
+    }
+    EXPECT_EQ(values, c.want);
+  }
+}
+
+bool HaveHotShots() {
+  return test_support::HaveProgram(kNode) &&
+         !test_support::ReadFile(std::string(HV_NPM_MODULES) + "/hot-shots/package.json").empty();
+}
+
+TEST(StatsdProgramTest, HotShotsAndPythonStatsdOverUdpArriveAsExactPoints) {
+  if (!HaveHotShots()) GTEST_SKIP() << "hot-shots is not installed (scripts/install-deps.sh)";
+  AgentUnderTest a(4713);
+  ASSERT_TRUE(a.StartSink());
+  const int port = test_support::FreeLoopbackUdpPort();
+  const std::string target = "127.0.0.1:" + std::to_string(port);
+  // A short minute, so the uploads come soon.
+  ASSERT_TRUE(a.Start({"-statsd-uri=" + target}, {"__HV_TEST_MINUTE_SECONDS=10"}));
+
+  std::vector<Client> clients = {
+      {"hs_statsd", HotShots("udp", target, "statsd", "unbuffered"), kHotShotsPoints, {}},
+      {"hs_dogstatsd", HotShots("udp", target, "dogstatsd", "buffered"), kHotShotsPoints, {}},
+      {"py",
+       {kPython, kClients + "python_statsd_client.py", std::to_string(port)},
+       {{"count", 2},
+        {"sampled", 4},
+        {"gauge", 14},
+        {"timer", 120000},
+        {"set", 2},
+        {"piped", 2},
+        {"piped_gauge", 3},
+        {"piped_timer", 5000}},
+       {}},
+  };
+  RunAndCheck(a, clients);
+}
+
+TEST(StatsdProgramTest, HotShotsOverTheUnixDatagramSocketArrivesAsExactPoints) {
+  if (!HaveHotShots()) GTEST_SKIP() << "hot-shots is not installed (scripts/install-deps.sh)";
+  AgentUnderTest a(4714);
+  ASSERT_TRUE(a.StartSink());
+  const std::string path = a.dir.Path("dsd.socket");
+  ASSERT_TRUE(a.Start({"-statsd-uri=" + path}, {"__HV_TEST_MINUTE_SECONDS=10"}));
+  std::vector<Client> clients = {
+      {"hs_uds", HotShots("uds", path, "dogstatsd", "buffered"), kHotShotsPoints, {}},
+  };
+  RunAndCheck(a, clients);
+}
+
+}  // namespace
+}  // namespace hv::program_test

@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Sends a fixed set of metrics to the agent's StatsD listener with Debian's python3-statsd
+client, used as its users use it. Run by program_statsd_test:
+
+    python3 python_statsd_client.py <port> <announce|measure> <prefix>
+
+"announce" sends every gauge and set once (the first value of a gauge series only creates it).
+"measure" waits for the middle of a second, sends everything within it and prints
+"sent <first second> <last second>".
+"""
+
+import random
+import sys
+import time
+
+import statsd
+
+port, phase, p = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+# The client samples with random.random(); every sampled call is sent here, so the rate the
+# line carries is what the points must reflect.
+random.random = lambda: 0.0
+
+while not 0.2 <= time.time() % 1 < 0.4:
+    time.sleep(0.01)
+first = int(time.time())
+c = statsd.StatsClient("127.0.0.1", port)
+if phase == "announce":
+    c.gauge(f"{p}.gauge", 1)
+    c.gauge(f"{p}.piped_gauge", 1)
+    c.set(f"{p}.set", "x")
+else:
+    c.incr(f"{p}.count", 3)
+    c.decr(f"{p}.count")                  # 2
+    c.incr(f"{p}.sampled", 1, rate=0.25)  # 4
+    c.gauge(f"{p}.gauge", 10)
+    c.gauge(f"{p}.gauge", 4, delta=True)  # 14
+    c.timing(f"{p}.timer", 120)           # 120000 us
+    c.set(f"{p}.set", "a")
+    c.set(f"{p}.set", "b")
+    c.set(f"{p}.set", "a")                # 2 distinct
+    # A pipeline packs its lines into one datagram.
+    with c.pipeline() as pipe:
+        pipe.incr(f"{p}.piped", 2)
+        pipe.gauge(f"{p}.piped_gauge", 3)
+        pipe.timing(f"{p}.piped_timer", 5)  # 5000 us
+print(f"sent {first} {int(time.time())}", flush=True)
