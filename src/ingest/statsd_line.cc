@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <random>
 
 #include "base/text.h"
 #include "ingest/proto_line.h"
@@ -60,50 +59,6 @@ std::string_view MapName(std::string_view name, std::string& scratch) {
     blank = kNameTable[static_cast<unsigned char>(c)] == kBlank;
   }
   return scratch;
-}
-
-// A keyed hash of a name: 8-byte words go alternately into two multiply-rotate lanes, so the
-// two dependency chains run side by side; a final mix folds them together.
-inline uint64_t Mix(uint64_t h, uint64_t w, uint64_t k, int r) {
-  h = (h ^ w) * k;
-  return (h << r) | (h >> (64 - r));
-}
-
-uint64_t HashName(std::string_view s, uint64_t seed) {
-  constexpr uint64_t k1 = 0x9e3779b97f4a7c15ull, k2 = 0xbf58476d1ce4e5b9ull;
-  constexpr uint64_t k3 = 0x94d049bb133111ebull;
-  uint64_t a = seed ^ (s.size() * k1);
-  uint64_t b = ~seed;
-  const char* p = s.data();
-  size_t n = s.size();
-  uint64_t w0, w1;
-  for (; n >= 16; p += 16, n -= 16) {
-    std::memcpy(&w0, p, 8);
-    std::memcpy(&w1, p + 8, 8);
-    a = Mix(a, w0, k2, 31);
-    b = Mix(b, w1, k3, 27);
-  }
-  if (n >= 8) {
-    std::memcpy(&w0, p, 8);
-    a = Mix(a, w0, k2, 31);
-    p += 8;
-    n -= 8;
-  }
-  if (n > 0) {
-    // The last 8 bytes of the name, overlapping bytes already taken (the length is in the
-    // seed), or the few bytes of a short name one by one.
-    w1 = 0;
-    if (s.size() >= 8) {
-      std::memcpy(&w1, s.data() + s.size() - 8, 8);
-    } else {
-      for (size_t i = 0; i < n; ++i) w1 = w1 << 8 | static_cast<unsigned char>(p[i]);
-    }
-    b = Mix(b, w1, k3, 27);
-  }
-  uint64_t h = a ^ (b * k1);
-  h ^= h >> 32;
-  h *= k2;
-  return h ^ (h >> 29);
 }
 
 // The first `c` in `s`, or npos: a plain loop, cheaper than a library search over the few bytes
@@ -220,8 +175,7 @@ StatsdDecoder::StatsdDecoder()
                                                   {{"kind", "event"}})),
       checks_skipped_(stats::Default().GetCounter("hv_aggregator_statsd_skipped_total",
                                                   "DogStatsD events and service checks skipped",
-                                                  {{"kind", "service_check"}})),
-      seed_((uint64_t{std::random_device()()} << 32) | std::random_device()()) {
+                                                  {{"kind", "service_check"}})) {
   for (size_t i = 1; i < static_cast<size_t>(StatsdError::kCount); ++i) {
     errors_[i] = &stats::Default().GetCounter(
         "hv_aggregator_ingest_decode_errors_total", "Lines or messages that failed to decode",
@@ -324,7 +278,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
       return Fail(message, StatsdError::kStateFull,
                   "statsd gauge and set table full, value dropped: %s", l.name);
     }
-    if (s->members.insert(HashName(values.substr(0, colon), seed_)).second) {
+    if (s->members.insert(telemetry::HashObservationKey(0, values.substr(0, colon))).second) {
       ++members_;
     }
     if (colon == std::string_view::npos) break;
@@ -335,7 +289,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
 }
 
 uint32_t StatsdDecoder::Find(std::string_view name, Ts now) {
-  const uint64_t hash = HashName(name, seed_);
+  const uint64_t hash = telemetry::HashObservationKey(0, name);
   const size_t mask = slots_.size() - 1;
   size_t i = slots_.empty() ? 0 : hash & mask;
   if (!slots_.empty()) {

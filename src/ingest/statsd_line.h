@@ -112,7 +112,7 @@ class StatsdDecoder {
  private:
   struct Series {
     std::string name;
-    uint64_t hash = 0;     // of the name, with the decoder's seed
+    uint64_t hash = 0;     // of the name (the process-keyed series hash)
     double gauge = 0;      // the last gauge value received
     double held = 0;       // the gauge value to hand on
     telemetry::Ts second;  // the second of the held value
@@ -139,7 +139,7 @@ class StatsdDecoder {
   std::string scratch_;
   // The series in a dense vector and an open-addressing index over it: each slot holds a
   // series' position + 1 (0: empty), probed linearly from the name's hash; at most half full.
-  // A keyed hash of the decoder's own keeps crafted names from piling into one run of slots.
+  // The process-keyed series hash keeps crafted names from piling into one run of slots.
   std::vector<Series> series_;
   std::vector<uint32_t> slots_;
   std::vector<uint32_t> pending_;  // the series holding a value, in arrival order
@@ -150,7 +150,6 @@ class StatsdDecoder {
   stats::Counter& events_skipped_;
   stats::Counter& checks_skipped_;
   stats::Counter* errors_[static_cast<size_t>(StatsdError::kCount)] = {};
-  const uint64_t seed_;  // of the name hash
 };
 
 }  // namespace hv::ingest
