@@ -75,7 +75,7 @@ Batch Batch::Join(const std::deque<Batch>& batches, int level) {
   }
   if (encodable == 1) {  // one batch: its body as it is
     Batch out = *only;
-    out.spool_file_.clear();
+    out.spool_files_.clear();
     return out;
   }
   Batch out;

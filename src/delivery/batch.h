@@ -66,13 +66,21 @@ class Batch {
   const base::Error& EncodeError() const { return error_; }
   bool HasSeries() const { return first_start_ != 0; }
 
-  // The spool file this batch was read from, or written ahead to; empty when none.
-  const std::string& SpoolFile() const { return spool_file_; }
-  void SetSpoolFile(std::string path) { spool_file_ = std::move(path); }
+  // The spool file this batch was read from, or written ahead to; empty when none. The final
+  // batch at shutdown is written ahead as the batches it joins, one file each: SpoolFiles.
+  const std::string& SpoolFile() const {
+    static const std::string kNone;
+    return spool_files_.empty() ? kNone : spool_files_.front();
+  }
+  const std::vector<std::string>& SpoolFiles() const { return spool_files_; }
+  void SetSpoolFile(std::string path) { spool_files_.assign(1, std::move(path)); }
+  void AddSpoolFile(std::string path) { spool_files_.push_back(std::move(path)); }
 
   // Heap bytes the batch holds.
   size_t MemoryBytes() const {
-    return body_.capacity() + hosts_.capacity() * sizeof(HostCount) + spool_file_.capacity();
+    size_t names = spool_files_.capacity() * sizeof(std::string);
+    for (const std::string& f : spool_files_) names += f.capacity();
+    return body_.capacity() + hosts_.capacity() * sizeof(HostCount) + names;
   }
 
  private:
@@ -80,7 +88,7 @@ class Batch {
   std::vector<HostCount> hosts_;
   uint32_t first_start_ = 0;
   base::Error error_;
-  std::string spool_file_;
+  std::vector<std::string> spool_files_;
 };
 
 }  // namespace hv::delivery

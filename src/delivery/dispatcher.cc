@@ -100,17 +100,30 @@ void Dispatcher::Flush() {
     pending_.insert(pending_.begin(), std::make_move_iterator(queued.begin()),
                     std::make_move_iterator(queued.end()));
   }
+  // Each waiting batch is written ahead to the spool as it is, before the join: writing costs
+  // milliseconds, joining a large backlog may take longer than the shutdown window, and a
+  // batch on disk is kept whatever happens to the final upload. The files go with the final
+  // batch: removed once its upload succeeded, released to the spool when it failed.
+  std::vector<std::string> ahead;
+  if (options_.spool != nullptr) {
+    for (const Batch& b : pending_) {
+      if (!b.SpoolFile().empty()) {
+        ahead.push_back(b.SpoolFile());  // a spooled batch being re-sent: already on disk
+        continue;
+      }
+      if (!b.HasSeries() || b.EncodeError()) continue;
+      base::Result<std::string> path = options_.spool->Write(b, /*hold=*/true);
+      if (path.ok()) {
+        ahead.push_back(std::move(path.value()));
+      } else {
+        log::Warnf("dispatcher: sample not spooled: %s", path.error().message());
+      }
+    }
+  }
   // Made once, inside the shutdown window: compressed at the fastest level.
   Batch combined = Batch::Join(pending_, kFinalBatchLevel);
   pending_.clear();
-  if (options_.spool != nullptr && combined.HasSeries()) {
-    base::Result<std::string> path = options_.spool->Write(combined, /*hold=*/true);
-    if (path.ok()) {
-      combined.SetSpoolFile(std::move(path.value()));
-    } else {
-      log::Warnf("dispatcher: sample not spooled: %s", path.error().message());
-    }
-  }
+  for (std::string& file : ahead) combined.AddSpoolFile(std::move(file));
   if (!combined.Hosts().empty()) {
     // Waits for room on the dispatch queue, still taking returned batches off the retries
     // queue (and discarding them): a sender waiting for room there would otherwise never make

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -185,7 +186,7 @@ TEST_F(DispatcherTest, SixthSnapshotPushesOutTheOldest) {
 
 // With a spool, a batch the archive did not take is kept there, named by a line after the
 // usual one; at shutdown the batches the sender had not taken yet come back into the final
-// batch, which is written to the spool before it is handed over.
+// batch, and each batch it joins is written to the spool before the join.
 TEST_F(DispatcherTest, WithASpoolNothingLeavesTheBacklogUnkept) {
   testing::TestSpool test_spool("hv-dispatcher-spool");
   ASSERT_TRUE(test_spool.spool);
@@ -214,10 +215,22 @@ TEST_F(DispatcherTest, WithASpoolNothingLeavesTheBacklogUnkept) {
   std::optional<Batch> flushed = rig.Take();
   ASSERT_TRUE(flushed);
   EXPECT_EQ(Hosts(*flushed), (std::vector<uint64_t>{2, 3, 4}));
-  ASSERT_FALSE(flushed->SpoolFile().empty());
-  EXPECT_TRUE(std::filesystem::exists(flushed->SpoolFile()));
+  ASSERT_EQ(flushed->SpoolFiles().size(), 3u);
+  for (const std::string& file : flushed->SpoolFiles()) {
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  }
   EXPECT_FALSE(rig.Take()) << "dispatch not closed after the flush";
-  EXPECT_EQ(spool.Files(), 2u);
+  EXPECT_EQ(spool.Files(), 4u);
+  // The files are held for the final upload; once it failed they are the spool's again, each
+  // with one of the batches the final batch joined.
+  EXPECT_FALSE(spool.Next()) << "a file written ahead was handed out before its upload ended";
+  for (const std::string& file : flushed->SpoolFiles()) spool.Release(file);
+  std::vector<uint64_t> kept;
+  while (std::optional<Batch> b = spool.Next()) {
+    for (uint64_t h : Hosts(*b)) kept.push_back(h);
+  }
+  std::sort(kept.begin(), kept.end());  // these batches share a minute: written in any order
+  EXPECT_EQ(kept, (std::vector<uint64_t>{2, 3, 4}));
 }
 
 TEST_F(DispatcherTest, ArchivedBatchLogsItsLocationAndRequestTime) {

@@ -114,11 +114,14 @@ void ResendSpooled(Spool& spool, const SendFunc& send, agent::checkin::State& st
   }
 }
 
-// A batch whose upload failed during the shutdown: kept in the spool (where it may already be).
+// A batch whose upload failed during the shutdown: kept in the spool (where it may already be,
+// as one file or as the files of the batches it joins).
 void KeepInSpool(Spool& spool, Batch& batch) {
-  if (!batch.SpoolFile().empty()) {
-    spool.Release(batch.SpoolFile());
-    log::Printf("sender: sample kept in spool (%s)", batch.SpoolFile());
+  if (!batch.SpoolFiles().empty()) {
+    for (const std::string& file : batch.SpoolFiles()) {
+      spool.Release(file);
+      log::Printf("sender: sample kept in spool (%s)", file);
+    }
     return;
   }
   if (!batch.HasSeries()) return;
@@ -152,7 +155,7 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
           "sender: sent a set of observations %s to the API with no error [request time: %v]",
           summary, std::chrono::nanoseconds(clock.Now() - started));
       if (options.spool != nullptr) {
-        if (!batch->SpoolFile().empty()) options.spool->Remove(batch->SpoolFile());
+        for (const std::string& file : batch->SpoolFiles()) options.spool->Remove(file);
         if (!dispatch.Closed()) ResendSpooled(*options.spool, send, state, clock);
       }
       continue;
@@ -170,8 +173,9 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
     if (options.spool != nullptr) {
       if (dispatch.Closed()) {
         KeepInSpool(*options.spool, *batch);
-      } else if (!batch->SpoolFile().empty()) {
-        options.spool->Release(batch->SpoolFile());  // stays in the spool for a later tick
+      } else {
+        // Stays in the spool for a later tick.
+        for (const std::string& file : batch->SpoolFiles()) options.spool->Release(file);
       }
     }
     retries.Send(std::move(*batch));
