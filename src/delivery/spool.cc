@@ -218,10 +218,11 @@ uint64_t Spool::Bytes() const {
 void Spool::Forget(const std::string& name) {
   auto it = files_.find(name);
   if (it == files_.end()) return;
-  bytes_ -= it->second.size;
-  files_.erase(it);
+  // `name` may be the key of the entry erased last (Expire passes it): every use comes first.
   held_.erase(name);
   ahead_.erase(name);
+  bytes_ -= it->second.size;
+  files_.erase(it);
 }
 
 void Spool::MoveAside(const std::string& name, const std::string& why) {

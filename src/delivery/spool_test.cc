@@ -164,8 +164,11 @@ TEST_F(SpoolTest, SizeBoundDropsTheOldestWithAWarningEach) {
   const uint64_t one = MinuteBatch(kMinute, 1, 50).Body().size();
   auto spool = Make(one * 2 + one / 2);
   std::vector<std::string> paths;
-  for (uint32_t i = 0; i < 4; ++i)
-    paths.push_back(spool->Write(MinuteBatch(kMinute + 60 * i, i, 50)).value());
+  // The newer two are written ahead of an upload, so files are held while the older expire
+  // (as at shutdown, when the waiting batches are written ahead one after another).
+  for (uint32_t i = 0; i < 4; ++i) {
+    paths.push_back(spool->Write(MinuteBatch(kMinute + 60 * i, i, 50), /*hold=*/i >= 2).value());
+  }
   EXPECT_FALSE(std::filesystem::exists(paths[0]));
   EXPECT_FALSE(std::filesystem::exists(paths[1]));
   EXPECT_TRUE(std::filesystem::exists(paths[2]));
