@@ -69,6 +69,12 @@ const std::map<std::string, double> kHotShotsPoints = {
     {"dist", 9000}, {"set", 2},    {"tagged", 3},     {"tagged_gauge", 5},
 };
 
+std::vector<std::string> Names(const std::map<std::string, std::vector<Point>>& series) {
+  std::vector<std::string> names;
+  for (const auto& [name, points] : series) names.push_back(name);
+  return names;
+}
+
 // Announces every client's gauges and sets, runs every client's measurement, waits for the
 // uploads and checks that each client's series hold exactly the expected point, in a second it
 // sent in.
@@ -96,6 +102,7 @@ void RunAndCheck(AgentUnderTest& a, std::vector<Client>& clients) {
         return true;
       },
       std::chrono::seconds(150), "every client's series arrive at the API"))
+      << "series received: " << testing::PrintToString(Names(got)) << "\n"
       << a.Stderr();
   for (const Client& c : clients) {
     SCOPED_TRACE(c.prefix);

@@ -63,10 +63,15 @@ function measure() {
   }
 }
 
+// The middle of a second that is not the last of the test's 10-second minute: the listener
+// hands a gauge on only once its second is over, so a gauge of that last second would race the
+// minute's flush and could go out with the next minute instead.
 function inMiddleOfSecond(fn) {
-  const ms = Date.now() % 1000;
-  if (ms >= 200 && ms < 400) return fn();
-  setTimeout(() => inMiddleOfSecond(fn), ms < 200 ? 200 - ms : 1200 - ms);
+  const now = Date.now();
+  const ms = now % 1000;
+  const lastOfMinute = Math.floor(now / 1000) % 10 === 9;
+  if (ms >= 200 && ms < 400 && !lastOfMinute) return fn();
+  setTimeout(() => inMiddleOfSecond(fn), ms < 200 && !lastOfMinute ? 200 - ms : 1200 - ms);
 }
 
 function send() {

@@ -20,7 +20,9 @@ port, phase, p = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 # line carries is what the points must reflect.
 random.random = lambda: 0.0
 
-while not 0.2 <= time.time() % 1 < 0.4:
+# Not in the last second of the test's 10-second minute: a gauge is handed on once its second
+# is over, and one of that second would race the minute's flush.
+while not (0.2 <= time.time() % 1 < 0.4 and int(time.time()) % 10 != 9):
     time.sleep(0.01)
 first = int(time.time())
 c = statsd.StatsClient("127.0.0.1", port)
