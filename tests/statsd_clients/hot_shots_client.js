@@ -63,15 +63,19 @@ function measure() {
   }
 }
 
-// The middle of a second that is not the last of the test's 10-second minute: the listener
-// hands a gauge on only once its second is over, so a gauge of that last second would race the
-// minute's flush and could go out with the next minute instead.
+// The middle of a second after the one this process started in (so "measure" never shares a
+// second with the "announce" run just before it: a gauge's last value in a second is its point,
+// and the first point of a new series is not stored) and not the last of the test's 10-second
+// minute (a gauge is handed on once its second is over, so one of that second would race the
+// minute's flush).
+const startSecond = Math.floor(Date.now() / 1000);
 function inMiddleOfSecond(fn) {
   const now = Date.now();
   const ms = now % 1000;
-  const lastOfMinute = Math.floor(now / 1000) % 10 === 9;
-  if (ms >= 200 && ms < 400 && !lastOfMinute) return fn();
-  setTimeout(() => inMiddleOfSecond(fn), ms < 200 && !lastOfMinute ? 200 - ms : 1200 - ms);
+  const second = Math.floor(now / 1000);
+  const usable = second > startSecond && second % 10 !== 9;
+  if (ms >= 200 && ms < 400 && usable) return fn();
+  setTimeout(() => inMiddleOfSecond(fn), ms < 200 && usable ? 200 - ms : 1200 - ms);
 }
 
 function send() {

@@ -20,9 +20,13 @@ port, phase, p = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 # line carries is what the points must reflect.
 random.random = lambda: 0.0
 
-# Not in the last second of the test's 10-second minute: a gauge is handed on once its second
-# is over, and one of that second would race the minute's flush.
-while not (0.2 <= time.time() % 1 < 0.4 and int(time.time()) % 10 != 9):
+# In a second after the one this process started in (never the second of the "announce" run
+# just before: a gauge's last value in a second is its point, and the first point of a new
+# series is not stored), and not the last of the test's 10-second minute (a gauge is handed on
+# once its second is over, and one of that second would race the minute's flush).
+start_second = int(time.time())
+while not (0.2 <= time.time() % 1 < 0.4 and start_second < int(time.time())
+           and int(time.time()) % 10 != 9):
     time.sleep(0.01)
 first = int(time.time())
 c = statsd.StatsClient("127.0.0.1", port)
