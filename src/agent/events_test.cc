@@ -289,16 +289,20 @@ TEST_F(EventsTest, FailingDurableEventIsRetriedEveryIntervalAndReplacedByANewerO
 TEST_F(EventsTest, UnregisteredTypeIsSentAtOnceAndNeverRetried) {
   types_.SetDurableRetryInterval(kAgentDurableRetryInterval);
   types_.AddDurable("Durable");
-  client_.SetFailing(true);
   StartReporter();
+  // An accepted durable event first: once the retry task has sent it, it listens to its
+  // ticker, so the ticks below reach it (a sleeping ticker alone does not show that).
+  Raise(MakeEvent("Durable", "durable-1"));
+  ASSERT_TRUE(client_.AwaitCalls(1));
+  client_.SetFailing(true);
 
   Raise(MakeEvent("Plain", "plain-1"));
-  ASSERT_TRUE(client_.AwaitCalls(1));  // without a tick
+  ASSERT_TRUE(client_.AwaitCalls(2));  // without a tick
   AdvanceRetryClock(seconds(30));
   ASSERT_EQ(rounds_.Await(1), 0u);
   AdvanceRetryClock(seconds(30));
   ASSERT_EQ(rounds_.Await(2), 0u);
-  EXPECT_EQ(client_.Uuids(), std::vector<std::string>{"plain-1"});
+  EXPECT_EQ(client_.Uuids(), (std::vector<std::string>{"durable-1", "plain-1"}));
 }
 
 TEST_F(EventsTest, ClosingTheEventsQueueReturnsOnlyAfterTheRetryTaskEnded) {
