@@ -1,6 +1,5 @@
 #include "app/state_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,30 +27,6 @@ namespace {
 // come to some 400 MB. Twice that leaves room for long names; anything larger is damage or a
 // trap, and a limit of this size keeps it from taking the host's memory.
 constexpr size_t kMaxStateBytes = size_t{800} << 20;
-
-// Removes the temporary files a save cut off by a crash left beside `path`: our own name
-// ("<file>.tmp-" and twelve hexadecimal digits), regular files of this process's user only.
-void RemoveStaleTemporaries(const std::string& path) {
-  const std::string dir = base::DirName(path);
-  const std::string base_name = path.substr(path.rfind('/') + 1);
-  const std::string prefix = base_name + ".tmp-";
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return;
-  const int dfd = ::dirfd(d);
-  while (dirent* e = ::readdir(d)) {
-    const std::string_view name = e->d_name;
-    if (!name.starts_with(prefix) || name.size() != prefix.size() + 12) continue;
-    const std::string_view tail = name.substr(prefix.size());
-    if (tail.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
-    struct stat st {};
-    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    if (::unlinkat(dfd, e->d_name, 0) == 0) {
-      log::Println("removed", dir + "/" + std::string(name), "left by an interrupted save");
-    }
-  }
-  ::closedir(d);
-}
 
 // Why the open state file is not ours to load, or empty when it is: it must belong to this
 // process's user (or root) and be writable by nobody else.
@@ -88,7 +63,9 @@ double FileSize(const std::string& path) {
 
 std::unique_ptr<accum::Aggregator> RestoreState(const std::string& path, runtime::Clock& clock,
                                                 log::CoreLogger* logger) {
-  RemoveStaleTemporaries(path);
+  for (const std::string& stale : base::RemoveStaleTemporaries(path)) {
+    log::Println("removed", stale, "left by an interrupted save");
+  }
   auto aggregator = std::make_unique<accum::Aggregator>(clock);
   aggregator->SetMaxStateBytes(kMaxStateBytes);
   const auto started = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #include "base/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,13 +76,51 @@ Error MakeDirs(const std::string& path, mode_t mode) {
   return Error();
 }
 
+namespace {
+
+// The new file of an AtomicReplace of `path` is "<path>.tmp-" and this many random bytes in
+// lowercase hexadecimal.
+constexpr char kTemporaryInfix[] = ".tmp-";
+constexpr size_t kTemporaryRandomBytes = 6;
+
+}  // namespace
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& path) {
+  std::vector<std::string> removed;
+  const std::string dir = DirName(path);
+  const std::string prefix = path.substr(path.rfind('/') + 1) + kTemporaryInfix;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return removed;
+  const int dfd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 2 * kTemporaryRandomBytes) {
+      continue;
+    }
+    const std::string_view random = name.substr(prefix.size());
+    if (random.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
+    struct stat st {};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::unlinkat(dfd, e->d_name, 0) == 0) removed.push_back(dir + "/" + std::string(name));
+  }
+  ::closedir(d);
+  return removed;
+}
+
+std::string_view NotPrivate(const struct stat& st) {
+  if (st.st_uid != ::geteuid()) return "not owned by this user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by group or others";
+  return {};
+}
+
 Error AtomicReplaceWith(const std::string& path, mode_t mode,
                         const std::function<Error(std::ostream&)>& write) {
   std::string tmp;
   int fd = -1;
   int open_err = 0;
   for (int attempt = 0; attempt < 5 && fd < 0; ++attempt) {
-    tmp = path + ".tmp-" + uuid::Rand(6);
+    tmp = path + kTemporaryInfix + uuid::Rand(kTemporaryRandomBytes);
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     open_err = errno;
     if (fd < 0 && open_err != EEXIST) break;
@@ -170,9 +209,8 @@ Result<std::string> ReadOwnFile(const std::string& path, size_t limit) {
   const OwnedFd file(*fd);
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return PathError("open", path, errno);
-  if (st.st_uid != ::geteuid()) return Error("open " + path + ": not owned by this user");
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    return Error("open " + path + ": writable by group or others");
+  if (const std::string_view why = NotPrivate(st); !why.empty()) {
+    return Error("open " + path + ": " + std::string(why));
   }
   if (static_cast<uint64_t>(st.st_size) > limit) return TooLarge(path, limit);
   return ReadRest(file.get(), path, limit, static_cast<size_t>(st.st_size));

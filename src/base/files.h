@@ -4,6 +4,7 @@
 // sees half of one, files opened without following a planted link, bounded reads, and stream
 // buffers over a raw descriptor.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -37,6 +38,16 @@ Error AtomicReplace(const std::string& path, std::string_view data, mode_t mode)
 // error from `write` is returned as it is (after the new file is removed).
 Error AtomicReplaceWith(const std::string& path, mode_t mode,
                         const std::function<Error(std::ostream&)>& write);
+
+// Removes the new files that an AtomicReplace of `path` cut off by a crash left beside it:
+// regular files of this process's user named as AtomicReplace names them. Returns the paths
+// removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& path);
+
+// Why a file or directory with status `st` is not private to this process's user, or empty
+// when it is (owned by the effective user, writable by neither group nor others): "not owned
+// by this user" or "writable by group or others".
+std::string_view NotPrivate(const struct stat& st);
 
 // Opens `path` with `flags` (and `mode` when creating) without following a symbolic link at
 // the last component, and only when it is a regular file: a link fails with "open <path>: too

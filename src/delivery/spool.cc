@@ -76,11 +76,8 @@ base::Error Spool::Open() {
     return base::Error("stat " + options_.dir + ": " + base::ErrnoText(errno));
   }
   if (!S_ISDIR(st.st_mode)) return base::Error("spool " + options_.dir + ": not a directory");
-  if (st.st_uid != ::geteuid()) {
-    return base::Error("spool " + options_.dir + ": not owned by this user");
-  }
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    return base::Error("spool " + options_.dir + ": writable by group or others");
+  if (const std::string_view why = base::NotPrivate(st); !why.empty()) {
+    return base::Error("spool " + options_.dir + ": " + std::string(why));
   }
   std::vector<std::string> names;
   std::error_code ec;
@@ -99,10 +96,8 @@ base::Error Spool::Open() {
     if (::lstat(path.c_str(), &fst) != 0) continue;
     if (!S_ISREG(fst.st_mode)) {
       why = "not a regular file";
-    } else if (fst.st_uid != ::geteuid()) {
-      why = "not owned by this user";
-    } else if ((fst.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-      why = "writable by group or others";
+    } else if (const std::string_view not_private = base::NotPrivate(fst); !not_private.empty()) {
+      why = not_private;
     } else if (static_cast<uint64_t>(fst.st_size) > options_.max_bytes) {
       why = base::Sprintf("larger than the spool bound of %d bytes", options_.max_bytes);
     }
