@@ -5,7 +5,8 @@ target_sources(hv_ingest PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/error_lines.cc
   ${CMAKE_CURRENT_LIST_DIR}/listener.cc
   ${CMAKE_CURRENT_LIST_DIR}/udp_server.cc
-  ${CMAKE_CURRENT_LIST_DIR}/unix_server.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/unix_server.cc
+  ${CMAKE_CURRENT_LIST_DIR}/unix_socket.cc)
 target_link_libraries(hv_ingest PUBLIC hv_runtime hv_log hv_stats)
 
 hv_test(NAME ingest_listener_test

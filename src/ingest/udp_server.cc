@@ -24,6 +24,7 @@
 #include "ingest/error_lines.h"
 #include "ingest/proto_line.h"
 #include "ingest/statsd_line.h"
+#include "ingest/unix_socket.h"
 #include "telemetry/ts.h"
 
 namespace hv::ingest {
@@ -330,38 +331,10 @@ base::Result<std::unique_ptr<UdpServer>> UdpServer::Listen(std::string_view netw
 
 base::Result<std::unique_ptr<UdpServer>> UdpServer::ListenUnixgram(std::string_view path,
                                                                    runtime::Clock& clock) {
-  auto fail = [&](std::string_view step, std::string_view why) {
-    return base::Error(base::Sprintf("listen unixgram %s: %s: %s", path, step, why));
-  };
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) return fail("bind", ErrnoText(EINVAL));
-  std::memcpy(addr.sun_path, path.data(), path.size());
+  base::Result<int> bound = BindUnixSocket("unixgram", path, SOCK_DGRAM);
+  if (!bound.ok()) return bound.error();
+  const int fd = *bound;
   const std::string p(path);
-  // A file already at the path: only a socket that nobody reads is replaced.
-  struct stat st {};
-  if (::lstat(p.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) {
-      return fail("bind", "address already in use by a file that is not a socket");
-    }
-    const int probe = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) return fail("socket", ErrnoText(errno));
-    const int rc = ::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-    const int err = errno;
-    ::close(probe);
-    if (rc == 0) return fail("bind", ErrnoText(EADDRINUSE));
-    if (err != ECONNREFUSED) return fail("bind", ErrnoText(err));
-    ::unlink(p.c_str());
-  }
-  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return fail("socket", ErrnoText(errno));
-  // As for the binary Unix-domain socket: the file is made with the descriptor's mode.
-  ::fchmod(fd, 0660);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail("bind", ErrnoText(err));
-  }
   std::unique_ptr<UdpServer> s(new UdpServer(fd, "unixgram", p, clock));
   s->unix_path_ = p;
   return s;

@@ -20,6 +20,7 @@
 #include "ingest/binary_msg.h"
 #include "ingest/counters.h"
 #include "ingest/error_lines.h"
+#include "ingest/unix_socket.h"
 #include "runtime/select.h"
 #include "runtime/signal.h"
 #include "stats/stats.h"
@@ -81,55 +82,19 @@ base::Error EndOfStream(const Conn& c) {
   return base::Error(base::Sprintf("message truncated, read %d bytes of %d needed.", c.have, size));
 }
 
-base::Error ListenError(std::string_view path, std::string_view step, std::string_view why) {
-  return base::Error(base::Sprintf("listen unix %s: %s: %s", path, step, why));
-}
-
 }  // namespace
 
 base::Result<std::unique_ptr<UnixServer>> UnixServer::Listen(std::string_view path,
                                                              runtime::Clock& clock) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) {
-    return ListenError(path, "bind", ErrnoText(EINVAL));
-  }
-  std::memcpy(addr.sun_path, path.data(), path.size());
+  base::Result<int> bound = BindUnixSocket("unix", path, SOCK_STREAM);
+  if (!bound.ok()) return bound.error();
+  const int fd = *bound;
   const std::string p(path);
-
-  // A file already at the path: only a socket that nobody listens on is replaced.
-  struct stat st {};
-  if (::lstat(p.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) {
-      return ListenError(path, "bind", "address already in use by a file that is not a socket");
-    }
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (probe < 0) return ListenError(path, "socket", ErrnoText(errno));
-    const int rc = ::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-    const int err = errno;
-    ::close(probe);
-    if (rc == 0 || err == EAGAIN || err == EINPROGRESS) {
-      return ListenError(path, "bind", ErrnoText(EADDRINUSE));
-    }
-    if (err != ECONNREFUSED) return ListenError(path, "bind", ErrnoText(err));
-    ::unlink(p.c_str());
-  }
-
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return ListenError(path, "socket", ErrnoText(errno));
-  // The mode of a socket's descriptor becomes the mode of the file bind creates, so the file
-  // never exists with wider permissions, not even for a moment.
-  ::fchmod(fd, 0660);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return ListenError(path, "bind", ErrnoText(err));
-  }
   if (::listen(fd, SOMAXCONN) != 0) {
     const int err = errno;
     ::close(fd);
     ::unlink(p.c_str());
-    return ListenError(path, "listen", ErrnoText(err));
+    return UnixListenError("unix", path, "listen", ErrnoText(err));
   }
   return std::unique_ptr<UnixServer>(new UnixServer(fd, p, clock));
 }
