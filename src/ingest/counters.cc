@@ -42,6 +42,13 @@ size_t WordIndex(std::string_view word) {
 
 }  // namespace
 
+stats::Counter& DecodeErrorCounter(stats::Registry& registry, std::string_view listener,
+                                   std::string_view reason) {
+  return registry.GetCounter("hv_aggregator_ingest_decode_errors_total",
+                             "Lines (text) or messages (binary) that failed to decode, by reason.",
+                             {{"listener", std::string(listener)}, {"reason", std::string(reason)}});
+}
+
 ListenerCounters::ListenerCounters(std::string_view listener, stats::Registry& registry)
     : datagrams(registry.GetCounter("hv_aggregator_ingest_datagrams_total",
                                     "Datagrams (UDP) or messages (Unix socket) received.",
@@ -68,10 +75,7 @@ void ListenerCounters::DecodeError(std::string_view error_text) {
   // A reason's counter is registered when it first occurs, so a listener shows only the
   // reasons it has seen.
   if (errors_[i] == nullptr) {
-    errors_[i] =
-        &registry_.GetCounter("hv_aggregator_ingest_decode_errors_total",
-                              "Lines (text) or messages (binary) that failed to decode, by reason.",
-                              {{"listener", listener_}, {"reason", std::string(kWords[i])}});
+    errors_[i] = &DecodeErrorCounter(registry_, listener_, kWords[i]);
   }
   errors_[i]->Add();
 }

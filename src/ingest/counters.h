@@ -13,6 +13,11 @@
 
 namespace hv::ingest {
 
+// The counter of `listener`'s decode errors for `reason`: every listener counts its decode
+// errors in this one family.
+stats::Counter& DecodeErrorCounter(stats::Registry& registry, std::string_view listener,
+                                   std::string_view reason);
+
 class ListenerCounters {
  public:
   explicit ListenerCounters(std::string_view listener,

@@ -150,6 +150,8 @@ TEST(IngestCountersTest, ListenerLabelIsAParameter) {
   const std::string local = server->LocalAddress();
   const uint64_t text_before =
       CounterValue("hv_aggregator_ingest_datagrams_total", {{"listener", "text"}});
+  const uint64_t statsd_before =
+      CounterValue("hv_aggregator_ingest_observations_total", {{"listener", "statsd"}});
   BatchQueue queue;
   std::thread loop([&] { server->ReceiveMessages(queue, nullptr); });
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -160,9 +162,9 @@ TEST(IngestCountersTest, ListenerLabelIsAParameter) {
   ASSERT_EQ(::sendto(fd, "x.y 1 c\n", 8, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 8);
   ::close(fd);
   EXPECT_TRUE(test_support::WaitFor(
-      [] {
+      [&] {
         return CounterValue("hv_aggregator_ingest_observations_total", {{"listener", "statsd"}}) ==
-               1;
+               statsd_before + 1;
       },
       5000ms, "the observation is counted under the label set"));
   EXPECT_EQ(CounterValue("hv_aggregator_ingest_datagrams_total", {{"listener", "text"}}),

@@ -27,6 +27,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "ingest/binary_msg.h"
+#include "ingest/statsd_line.h"
 #include "ingest/udp_server.h"
 #include "ingest/unix_server.h"
 #include "log/capture_sink.h"
@@ -692,6 +693,38 @@ TEST(StatsdListenerTest, DecodesStatsdAndHandsOnGaugesOnceTheirSecondIsOver) {
   o = NextObservations(queue);
   ASSERT_EQ(o.size(), 1u);
   EXPECT_EQ(o[0].Value, 1);
+}
+
+// A datagram longer than the buffer: the whole lines are decoded, the cut one is dropped and
+// counted as a decode error of the StatsD listener, like any line that fails.
+TEST(StatsdListenerTest, TruncatedDatagramCountsTheCutLine) {
+  auto truncated = [] {
+    return stats::Default()
+        .GetCounter("hv_aggregator_ingest_decode_errors_total", "",
+                    {{"listener", "statsd"}, {"reason", "truncated"}})
+        .Value();
+  };
+  const uint64_t before = truncated();
+  CaptureLogger log;
+  BatchQueue queue;
+  base::Result<std::unique_ptr<UdpServer>> s = UdpServer::Listen("udp", "127.0.0.1:0");
+  ASSERT_TRUE(s.ok()) << s.error().message();
+  (*s)->UseStatsd();
+  std::thread loop([&] { (*s)->ReceiveMessages(queue, log.writer.get()); });
+  UdpClient client(PortOf((*s)->LocalAddress()));
+  // 7-byte lines: 1170 fit whole into the buffer, the 1171st is cut to "ct".
+  std::string d;
+  for (int i = 0; i < 1200; ++i) d += "ct:1|c\n";
+  ASSERT_GT(d.size(), kStatsdBufferSize);
+  client.Send(d);
+  std::vector<telemetry::Observation> o = NextObservations(queue);
+  EXPECT_EQ(o.size(), kStatsdBufferSize / 7);
+  EXPECT_EQ(truncated(), before + 1);
+  EXPECT_THAT(log.Lines(),
+              ElementsAre("unable to decode line: datagram longer than 8192 bytes: the line cut "
+                          "off at the end was dropped\n"));
+  ASSERT_TRUE((*s)->Close().ok());
+  loop.join();
 }
 
 TEST(StatsdListenerTest, ServesAUnixDatagramSocket) {

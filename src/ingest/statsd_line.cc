@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/text.h"
+#include "ingest/counters.h"
 #include "ingest/proto_line.h"
 #include "ingest/text_scan.h"
 #include "telemetry/observation.h"
@@ -177,9 +178,7 @@ StatsdDecoder::StatsdDecoder()
                                                   "DogStatsD events and service checks skipped",
                                                   {{"kind", "service_check"}})) {
   for (size_t i = 1; i < static_cast<size_t>(StatsdError::kCount); ++i) {
-    errors_[i] = &stats::Default().GetCounter(
-        "hv_aggregator_ingest_decode_errors_total", "Lines or messages that failed to decode",
-        {{"listener", "statsd"}, {"reason", std::string(kReasons[i])}});
+    errors_[i] = &DecodeErrorCounter(stats::Default(), "statsd", kReasons[i]);
   }
 }
 

@@ -474,9 +474,12 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
         // feed are the start of a line whose rest was lost, so it is not decoded.
         const size_t last = text.rfind('\n');
         text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-        on_error(base::Error(
+        const base::Error cut(
             base::Sprintf("datagram longer than %d bytes: the line cut off at the end was dropped",
-                          buffer_size)));
+                          buffer_size));
+        // The StatsD decoder counts only what it decodes; the cut line never reaches it.
+        if (statsd) counters.DecodeError(cut.message());
+        on_error(cut);
       }
       if (statsd) {
         statsd->DecodeDatagram(text, now, batch, on_error);
