@@ -9,6 +9,7 @@
 
 #include <boost/json.hpp>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -182,8 +183,10 @@ TEST(StatusEndpointTest, MetricsCountKnownTrafficAndPassPromtool) {
 
 TEST(StatusEndpointTest, HealthFailsWhileUploadsFailAndRecovers) {
   AgentUnderTest a(182);
-  // The first twelve uploads are refused; a minute lasts two seconds.
-  ASSERT_TRUE(a.StartSink({"--status-first", "/metrics/series=503,12"}));
+  // Uploads are refused while the outage file exists; a minute lasts two seconds.
+  const std::string outage = a.dir.Path("outage");
+  test_support::WriteFile(outage, "");
+  ASSERT_TRUE(a.StartSink({"--status-while", "/metrics/series=503," + outage}));
   ASSERT_TRUE(a.Start({}, {"__HV_TEST_MINUTE_SECONDS=2"}));
   ASSERT_TRUE(StatusUp(a)) << a.Stderr();
   HttpAnswer h;
@@ -202,6 +205,8 @@ TEST(StatusEndpointTest, HealthFailsWhileUploadsFailAndRecovers) {
   EXPECT_THAT(h.body, HasSubstr("no upload has succeeded yet"));
   HttpAnswer m = Get(a.status_port, "/metrics");
   EXPECT_GE(SampleOr0(m.body, "hv_aggregator_uploads_total{result=\"error\"}"), 3) << m.body;
+
+  std::filesystem::remove(outage);  // the API recovers
 
   ASSERT_TRUE(test_support::WaitFor([&] { return poll_health(200); }, seconds(90),
                                     "/health answers 200 once uploads succeed"))

@@ -5,10 +5,12 @@
 //
 //   hv-api-sink [--port N] [--cert FILE --key FILE] [--record FILE] [--config FILE]
 //               [--token-file FILE] [--status PATTERN=CODE]... [--status-first PATTERN=CODE,N]...
+//               [--status-while PATTERN=CODE,FILE]...
 //               [--delay PATTERN=DURATION]... [--redirect PATTERN=URL]...
 //
 // The first line on standard output is the bound port. --status-first answers CODE to the first
-// N matching requests only (an API that fails for a while, then recovers). PATTERN is matched
+// N matching requests only (an API that fails for a while, then recovers); --status-while answers
+// CODE while FILE exists (an outage whose end the caller decides). PATTERN is matched
 // (shell wildcards,
 // '*' also crossing '/') against the request path with its "/api/v2" prefix removed, e.g.
 // "/metrics/series" or "/hosts/*/agents/*/checkin". DURATION is a number with a unit: ns, us,
@@ -17,6 +19,7 @@
 // recorded in the clear.
 
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -60,6 +63,7 @@ struct Settings {
   std::vector<Rule<int>> statuses;
   std::vector<Rule<int>> first_statuses;  // with first_counts: CODE for the first N matches
   std::vector<int> first_counts;
+  std::vector<Rule<std::pair<int, std::string>>> while_statuses;  // CODE while FILE exists
   std::vector<Rule<std::chrono::nanoseconds>> delays;
   std::vector<Rule<std::string>> redirects;
 };
@@ -79,6 +83,7 @@ std::FILE* record_file = nullptr;
       << "usage: hv-api-sink [--port N] [--cert FILE --key FILE] [--record FILE] [--config FILE]\n"
          "                   [--token-file FILE] [--status PATTERN=CODE]...\n"
          "                   [--status-first PATTERN=CODE,N]...\n"
+         "                   [--status-while PATTERN=CODE,FILE]...\n"
          "                   [--delay PATTERN=DURATION]... [--redirect PATTERN=URL]...\n"
          "\n"
          "A local stand-in for the Halvory API on 127.0.0.1: serves the check-in, events,\n"
@@ -94,6 +99,8 @@ std::FILE* record_file = nullptr;
          "  --status P=CODE     answer CODE to requests whose path matches P\n"
          "  --status-first P=CODE,N\n"
          "                      answer CODE to the first N requests matching P, then as usual\n"
+         "  --status-while P=CODE,FILE\n"
+         "                      answer CODE to requests matching P while FILE exists\n"
          "  --delay P=D         wait D (e.g. 250ms, 2s) before answering requests matching P\n"
          "  --redirect P=URL    answer 302 with Location URL to requests matching P\n"
          "\n"
@@ -177,6 +184,14 @@ void ParseArgs(int argc, char** argv) {
       if (code < 100 || code > 999 || n < 0) Usage("expected PATTERN=CODE,N, got " + v);
       settings.first_statuses.push_back({pat, code});
       settings.first_counts.push_back(n);
+    } else if (flag == "--status-while") {
+      split(v, &pat, &val);
+      const size_t comma = val.find(',');
+      const int code = std::atoi(val.substr(0, comma).c_str());
+      if (code < 100 || code > 999 || comma == std::string::npos || comma + 1 == val.size()) {
+        Usage("expected PATTERN=CODE,FILE, got " + v);
+      }
+      settings.while_statuses.push_back({pat, {code, val.substr(comma + 1)}});
     } else if (flag == "--delay") {
       split(v, &pat, &val);
       std::chrono::nanoseconds d;
@@ -272,6 +287,9 @@ Answer Handle(const http::request<http::string_body>& req) {
       a.status = r.value;
     }
     break;
+  }
+  if (const auto* w = Match(settings.while_statuses, rel)) {
+    if (::access(w->second.c_str(), F_OK) == 0) a.status = w->first;
   }
   if (const std::string* loc = Match(settings.redirects, rel)) {
     a.status = 302;
