@@ -108,10 +108,8 @@ struct Point {
   double value;
 };
 
-// Every series of every upload the sink recorded for `host`, by name; the upload times (ms)
-// go to `upload_ms` when given.
-inline std::map<std::string, std::vector<Point>> Uploaded(const ApiSink& sink, uint64_t host,
-                                                          std::vector<int64_t>* upload_ms) {
+// Every series of every upload the sink recorded for `host`, by name.
+inline std::map<std::string, std::vector<Point>> Uploaded(const ApiSink& sink, uint64_t host) {
   std::map<std::string, std::vector<Point>> out;
   for (const auto& r : sink.Records()) {
     if (r.at("path").as_string() != "/api/v2/metrics/series") continue;
@@ -120,7 +118,6 @@ inline std::map<std::string, std::vector<Point>> Uploaded(const ApiSink& sink, u
     if (!batch.is_array()) continue;
     for (const auto& hm : batch.as_array()) {
       if (hm.at("host").to_number<uint64_t>() != host) continue;
-      if (upload_ms != nullptr) upload_ms->push_back(r.at("time_ms").to_number<int64_t>());
       for (const auto& s : hm.at("metrics").as_array()) {
         const uint32_t start = s.at("startts").to_number<uint32_t>();
         auto& pts = out[std::string(s.at("name").as_string())];

@@ -54,11 +54,9 @@ TEST(PipelineTest, TextBinaryAndUnixObservationsArriveAsExactPoints) {
 
   // The minute of the observations closes, then the host's send second of the next minute.
   std::map<std::string, std::vector<Point>> got;
-  std::vector<int64_t> upload_ms;
   ASSERT_TRUE(test_support::WaitFor(
       [&] {
-        upload_ms.clear();
-        got = Uploaded(*a.sink, 4711, &upload_ms);
+        got = Uploaded(*a.sink, 4711);
         return got.contains("txt.count") && got.contains("bin.count") && got.contains("unix.count");
       },
       std::chrono::seconds(150), "the observations arrive at the API"))
@@ -84,9 +82,18 @@ TEST(PipelineTest, TextBinaryAndUnixObservationsArriveAsExactPoints) {
   // A derivative's first reading gives no rate yet.
   EXPECT_FALSE(got.contains("bin.reading"));
 
-  // The upload came at the host's send second of the minute after the observations.
-  ASSERT_FALSE(upload_ms.empty());
-  const telemetry::Ts sent(static_cast<uint32_t>(upload_ms.front() / 1000));
+  // The upload came at the host's send second of the minute after the observations. (An
+  // earlier upload may carry the host too: the announcements and the agent's own count of them
+  // can fall into the minute before.)
+  int64_t sent_ms = -1;
+  for (const auto& r : a.sink->Records()) {
+    if (r.at("path").as_string() != "/api/v2/metrics/series") continue;
+    if (r.at("body").as_string().find("\"txt.count\"") == std::string::npos) continue;
+    sent_ms = r.at("time_ms").to_number<int64_t>();
+    break;
+  }
+  ASSERT_GE(sent_ms, 0) << "no upload carries txt.count";
+  const telemetry::Ts sent(static_cast<uint32_t>(sent_ms / 1000));
   const telemetry::Ts want = sent.RandomlyWithin(telemetry::Ts(60), static_cast<uint32_t>(4711));
   EXPECT_GE(sent.Seconds(), want.Seconds());
   EXPECT_LE(sent.Seconds(), want.Seconds() + 2);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,19 +72,21 @@ TEST(StopSignalTest, OrderlyShutdownSavesTheStateAndTheNextStartRestoresIt) {
   }
 }
 
-TEST(StopSignalTest, AnUnreachableApiLeavesTheEventUnsent) {
-  // The API sink is frozen: connections are accepted by the kernel but never answered, so the
-  // shutdown event is still pending when the 5.5 s are up.
+TEST(StopSignalTest, AnEventTheApiNeverAnswersIsLeftUnsent) {
+  // Once the agent runs, the API takes events and never answers them, so the shutdown event is
+  // still pending when the 5.5 s are up. Its other calls are answered: a check-in that hung as
+  // well would hold the shutdown's other routine too.
   AgentUnderTest a(52);
-  ASSERT_TRUE(a.StartSink());
+  const std::string hang = a.dir.Path("hang");
+  ASSERT_TRUE(a.StartSink({"--hang-while", "/events=" + hang}));
   ASSERT_TRUE(a.Start());
-  ASSERT_TRUE(a.sink->process().Signal(SIGSTOP));
+  test_support::WriteFile(hang, "");
   ASSERT_TRUE(a.agent->Signal(SIGTERM));
   std::optional<ExitStatus> st = a.agent->Wait(std::chrono::seconds(20));
   ASSERT_TRUE(st.has_value()) << a.Stderr();
   EXPECT_EQ(*st, (ExitStatus{true, 0, 0}));
   EXPECT_THAT(a.Stderr(), HasSubstr("exiting on terminated [event:timeout] [extra:clean]\n"));
-  a.sink->process().Signal(SIGCONT);
+  std::filesystem::remove(hang);  // the sink's waiting answer goes out
 }
 
 // A minute that closed just before the signal is in the last upload: the backlog is flushed only
@@ -96,8 +99,9 @@ TEST(StopSignalTest, AMinuteClosedJustBeforeTheSignalGoesOutInTheLastUpload) {
   const uint32_t sent_at = NowSecond();
   ASSERT_TRUE(a.SendText("last.count 7 c\n"));
   // The first flush after the observation's minute has ended; an agent that started just
-  // before a minute's end may not flush at that end, so any later flush counts too.
-  const uint32_t closes_at = (sent_at / 10 + 1) * 10;
+  // before a minute's end may not flush at that end, so any later flush counts too. The line
+  // may be read in the second after the send, which can begin the next minute.
+  const uint32_t closes_at = ((sent_at + 1) / 10 + 1) * 10;
   const auto closed = [&] {
     static constexpr std::string_view kFlush = "flushing observations at timestamp ";
     const std::string err = a.Stderr();

@@ -93,7 +93,7 @@ void RunAndCheck(AgentUnderTest& a, std::vector<Client>& clients) {
   std::map<std::string, std::vector<Point>> got;
   ASSERT_TRUE(test_support::WaitFor(
       [&] {
-        got = Uploaded(*a.sink, a.host_id, nullptr);
+        got = Uploaded(*a.sink, a.host_id);
         for (const Client& c : clients) {
           for (const auto& [name, value] : c.want) {
             if (!got.contains(c.prefix + "." + name)) return false;

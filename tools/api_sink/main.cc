@@ -5,12 +5,14 @@
 //
 //   hv-api-sink [--port N] [--cert FILE --key FILE] [--record FILE] [--config FILE]
 //               [--token-file FILE] [--status PATTERN=CODE]... [--status-first PATTERN=CODE,N]...
-//               [--status-while PATTERN=CODE,FILE]...
+//               [--status-while PATTERN=CODE,FILE]... [--hang-while PATTERN=FILE]...
 //               [--delay PATTERN=DURATION]... [--redirect PATTERN=URL]...
 //
 // The first line on standard output is the bound port. --status-first answers CODE to the first
 // N matching requests only (an API that fails for a while, then recovers); --status-while answers
-// CODE while FILE exists (an outage whose end the caller decides). PATTERN is matched
+// CODE while FILE exists (an outage whose end the caller decides); --hang-while leaves matching
+// requests unanswered while FILE exists (an API that takes them and never answers; the other
+// calls are still served). PATTERN is matched
 // (shell wildcards,
 // '*' also crossing '/') against the request path with its "/api/v2" prefix removed, e.g.
 // "/metrics/series" or "/hosts/*/agents/*/checkin". DURATION is a number with a unit: ns, us,
@@ -65,6 +67,7 @@ struct Settings {
   std::vector<int> first_counts;
   std::vector<Rule<std::pair<int, std::string>>> while_statuses;  // CODE while FILE exists
   std::vector<Rule<std::chrono::nanoseconds>> delays;
+  std::vector<Rule<std::string>> hangs;  // unanswered while the FILE exists
   std::vector<Rule<std::string>> redirects;
 };
 
@@ -84,6 +87,7 @@ std::FILE* record_file = nullptr;
          "                   [--token-file FILE] [--status PATTERN=CODE]...\n"
          "                   [--status-first PATTERN=CODE,N]...\n"
          "                   [--status-while PATTERN=CODE,FILE]...\n"
+         "                   [--hang-while PATTERN=FILE]...\n"
          "                   [--delay PATTERN=DURATION]... [--redirect PATTERN=URL]...\n"
          "\n"
          "A local stand-in for the Halvory API on 127.0.0.1: serves the check-in, events,\n"
@@ -101,6 +105,7 @@ std::FILE* record_file = nullptr;
          "                      answer CODE to the first N requests matching P, then as usual\n"
          "  --status-while P=CODE,FILE\n"
          "                      answer CODE to requests matching P while FILE exists\n"
+         "  --hang-while P=FILE  leave requests matching P unanswered while FILE exists\n"
          "  --delay P=D         wait D (e.g. 250ms, 2s) before answering requests matching P\n"
          "  --redirect P=URL    answer 302 with Location URL to requests matching P\n"
          "\n"
@@ -192,6 +197,10 @@ void ParseArgs(int argc, char** argv) {
         Usage("expected PATTERN=CODE,FILE, got " + v);
       }
       settings.while_statuses.push_back({pat, {code, val.substr(comma + 1)}});
+    } else if (flag == "--hang-while") {
+      split(v, &pat, &val);
+      if (val.empty()) Usage("expected PATTERN=FILE, got " + v);
+      settings.hangs.push_back({pat, val});
     } else if (flag == "--delay") {
       split(v, &pat, &val);
       std::chrono::nanoseconds d;
@@ -220,6 +229,7 @@ struct Answer {
   std::string body = "{}";
   std::string location;
   std::chrono::nanoseconds delay{0};
+  std::string hang_while;  // a file: no answer while it exists
 };
 
 // The normal answer of an endpoint; 404 for anything the agent does not call.
@@ -266,7 +276,7 @@ Answer Handle(const http::request<http::string_body>& req) {
       body = std::move(plain).value();
     } else {
       body_error = "body is not valid gzip";
-      a = Answer{400, R"({"error":"bad gzip body"})", "", {}};
+      a = Answer{400, R"({"error":"bad gzip body"})", "", {}, {}};
     }
   }
   std::string auth = "unchecked";
@@ -275,7 +285,7 @@ Answer Handle(const http::request<http::string_body>& req) {
   if (settings.token && !open_call) {
     bool ok = req[http::field::authorization] == "Bearer " + *settings.token;
     auth = ok ? "ok" : "bad";
-    if (!ok) a = Answer{401, R"({"error":"unauthorized"})", "", {}};
+    if (!ok) a = Answer{401, R"({"error":"unauthorized"})", "", {}, {}};
   }
   if (const int* s = Match(settings.statuses, rel)) a.status = *s;
   for (size_t i = 0; i < settings.first_statuses.size(); ++i) {
@@ -296,6 +306,7 @@ Answer Handle(const http::request<http::string_body>& req) {
     a.location = *loc;
   }
   if (const auto* d = Match(settings.delays, rel)) a.delay = *d;
+  if (const std::string* f = Match(settings.hangs, rel)) a.hang_while = *f;
 
   if (record_file != nullptr) {
     hv::records::JsonWriter w;
@@ -351,6 +362,9 @@ void Session(Stream& stream) {
     const auto& req = parser.get();
     Answer a = Handle(req);
     if (a.delay.count() > 0) std::this_thread::sleep_for(a.delay);
+    while (!a.hang_while.empty() && ::access(a.hang_while.c_str(), F_OK) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 
     http::response<http::string_body> res;
     res.version(11);
