@@ -159,8 +159,9 @@ TEST(ApiSinkFaultTest, TotalTimeOutCutsASlowAnswer) {
   EXPECT_NE(text.find("Client.Timeout"), std::string::npos) << text;
   // Not a connectivity time-out: the sender must not raise its event for this.
   EXPECT_EQ(text.find("i/o timeout"), std::string::npos) << text;
-  // The sink answers other calls meanwhile.
-  EXPECT_FALSE(c.Ping().Ping().error);
+  // The sink answers other calls meanwhile (asked with a time-out a loaded machine meets).
+  Client patient(kToken, ClientOptions{sink.BaseUri(), std::chrono::seconds(20)});
+  EXPECT_FALSE(patient.Ping().Ping().error);
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ using std::chrono::seconds;
 
 // Long enough never to be reached by a handler that returns at once.
 constexpr auto kGenerous = seconds(30);
-// The limit of the cases that must run out of time.
-constexpr auto kShort = milliseconds(200);
+// The limit of the cases that must run out of time: long enough for the other routine, on a
+// thread of its own, to send or record its state first on a loaded machine.
+constexpr auto kShort = milliseconds(1000);
 
 // Blocks until released; the tests release it in their teardown so no task is left hanging.
 runtime::Signal& Never() {

@@ -105,12 +105,15 @@ TEST(ConnTest, InterruptStopsWithItsOwnText) {
     CancelToken token;
     Interrupt intr;
     intr.cancel = &token;
-    auto soon = std::chrono::steady_clock::now() + milliseconds(30);
-    (c.total ? intr.total : intr.phase) = soon;
     intr.phase_text = "phase over";
     intr.total_text = "total over";
     auto conn = Direct()->DialWith("tcp", silent.Address(), &intr);
     ASSERT_TRUE(conn.ok());
+    // The connection reads the interrupt at each wait, so the deadline is armed after the dial
+    // (a slow dial cannot use it up). A cancelled read gets one far off, which only a cancel
+    // that never arrives reaches.
+    (c.total ? intr.total : intr.phase) =
+        std::chrono::steady_clock::now() + (c.cancel ? milliseconds(10000) : milliseconds(30));
     std::thread canceller([&] {
       if (c.cancel) token.Cancel();
     });

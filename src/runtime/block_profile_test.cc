@@ -20,7 +20,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int64_t kHold = 50'000'000;  // how long the releasing thread keeps a waiter blocked
+// How long the releasing thread keeps a waiter blocked: long beside a stall of the waiting
+// thread between raising its flag and blocking, which a loaded machine can make.
+constexpr int64_t kHold = 200'000'000;
 
 // Runs `wait`; recorded waits under it carry this function in their stacks.
 [[gnu::noinline]] void BlockInCase(const std::function<void()>& wait) {

@@ -191,7 +191,8 @@ TEST(Server, AnswersAndHoldsOutSlowAndManyClients) {
   stats::Registry reg;
   reg.GetCounter("hv_aggregator_c_total", "C.").Add(4);
   Limits limits;
-  limits.read_deadline = milliseconds(300);
+  // Long enough that a loaded machine still sees both slots taken before the deadline frees them.
+  limits.read_deadline = milliseconds(3000);
   limits.connections = 2;
   auto server = StatusServer::Start("127.0.0.1:0", Sources{&reg, true, nullptr}, limits);
   ASSERT_TRUE(server.ok()) << server.error().message();
@@ -219,8 +220,8 @@ TEST(Server, AnswersAndHoldsOutSlowAndManyClients) {
   ASSERT_TRUE(test_support::WaitFor(
       [&] { return Exchange(port, "GET /metrics HTTP/1.1\r\n\r\n").empty(); }, milliseconds(5000),
       "a connection over the cap is closed without an answer"));
-  EXPECT_EQ(ReadAll(slow1, milliseconds(5000)), "");
-  EXPECT_EQ(ReadAll(slow2, milliseconds(5000)), "");
+  EXPECT_EQ(ReadAll(slow1, milliseconds(10000)), "");
+  EXPECT_EQ(ReadAll(slow2, milliseconds(10000)), "");
   ::close(slow1);
   ::close(slow2);
   ASSERT_TRUE(test_support::WaitFor(

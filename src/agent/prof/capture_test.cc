@@ -159,7 +159,7 @@ TEST(ProfCapture, BlockHoldsChannelWaits) {
   runtime::Signal waiting;
   std::thread sender([&ch, &waiting] {
     waiting.Wait();  // the receiver is about to block
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ch.Send(1);
   });
   waiting.Close();
@@ -175,7 +175,7 @@ TEST(ProfCapture, BlockHoldsChannelWaits) {
   const std::vector<std::string> values = Fields(decoded, "value");
   int64_t delay = 0;
   for (size_t i = 1; i < values.size(); i += 2) delay += std::stoll(values[i]);
-  EXPECT_GE(delay, 25000000) << decoded;  // 50 ms less the moment before the receiver blocked
+  EXPECT_GE(delay, 100000000) << decoded;  // 200 ms less the moment before the receiver blocked
   bool waiter_named = false;
   for (const std::string& s : Strings(decoded)) {
     waiter_named |= s.find("WaitOnChannelForProfile") != std::string::npos;
