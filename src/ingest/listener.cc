@@ -24,7 +24,14 @@ bool BatchQueue::Send(Batch&& batch) {
     std::unique_lock<std::mutex> l(mu_);
     room_.wait(
         l, [&] { return closed_ || observations_ == 0 || observations_ + n <= max_observations_; });
-    if (!closed_) observations_ += n;
+    // Closed while it waited: the queue itself may not be closed yet, and a batch put in it now
+    // would be one the room was never counted for.
+    if (closed_) {
+      l.unlock();
+      Recycle(std::move(batch));
+      return false;
+    }
+    observations_ += n;
   }
   if (queue_.Send(std::move(batch))) return true;
   {
