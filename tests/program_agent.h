@@ -47,17 +47,6 @@ using test_support::TempDir;
 
 inline const char* AgentPath() { return HV_AGENT_PATH; }
 
-inline bool SendUdp(int port, std::string_view data) {
-  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  ssize_t n = ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::close(fd);
-  return n == static_cast<ssize_t>(data.size());
-}
-
 inline bool SendUnixStream(const std::string& path, std::string_view data) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un a{};
@@ -227,8 +216,8 @@ class AgentUnderTest {
 
   std::string Stderr() const { return test_support::ReadFile(stderr_path); }
 
-  bool SendText(std::string_view lines) { return SendUdp(text_port, lines); }
-  bool SendBinary(std::string_view msg) { return SendUdp(bin_port, msg); }
+  bool SendText(std::string_view lines) { return test_support::SendUdpLoopback(text_port, lines); }
+  bool SendBinary(std::string_view msg) { return test_support::SendUdpLoopback(bin_port, msg); }
 
   uint64_t host_id;
   TempDir dir{"hv-program-test"};

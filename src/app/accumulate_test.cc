@@ -32,6 +32,7 @@
 #include "ingest/unix_server.h"
 #include "log/capture_sink.h"
 #include "runtime/select.h"
+#include "support/ports.h"
 #include "support/wait.h"
 
 namespace hv::app {
@@ -570,13 +571,7 @@ TEST_F(AccumulateTest, ObservationsFromEveryListenerReachTheSnapshot) {
   std::thread t3([&] { (*unix_bin)->ReceiveGobMessages(*incoming_, &lw); });
 
   auto send_udp = [](const std::string& hostport, const std::string& data) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(std::stoi(hostport.substr(hostport.rfind(':') + 1))));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::close(fd);
+    test_support::SendUdpLoopback(test_support::PortOf(hostport), data);
   };
   send_udp((*text)->LocalAddress(), "t.c 6 c\n9 t.c 2 c\nt.c 1 c 1 extra\n");
   send_udp((*bin)->LocalAddress(), CounterMessage(0, 6000, "b.c", 3));

@@ -1,10 +1,5 @@
 #include "ingest/counters.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -15,6 +10,7 @@
 #include "ingest/proto_line.h"
 #include "ingest/udp_server.h"
 #include "runtime/select.h"
+#include "support/ports.h"
 #include "support/wait.h"
 
 namespace hv::ingest {
@@ -79,18 +75,11 @@ TEST(IngestCountersTest, ForcedLossAddsUpExactly) {
   BatchQueue queue(1, 1);  // one waiting batch stalls the receive loop
   std::thread loop([&] { server->ReceiveMessages(queue, nullptr); });
 
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(std::stoi(local.substr(local.rfind(':') + 1))));
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   // Three lines a datagram, one of which fails.
   const std::string datagram = "loss.a 1 c\nloss.b 2 g\n-bad- 1 c\n";
   constexpr uint64_t kLines = 3;
-  auto send = [&] {
-    return ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to),
-                    sizeof to) == static_cast<ssize_t>(datagram.size());
-  };
+  const int port = test_support::PortOf(local);
+  auto send = [&] { return test_support::SendUdpLoopback(port, datagram); };
   // Sent in runs short enough for loopback's own input queue (net.core.netdev_max_backlog,
   // whose drops are no socket's), so every datagram reaches the socket or is dropped by it.
   constexpr uint64_t kBurst = 2000;
@@ -128,7 +117,6 @@ TEST(IngestCountersTest, ForcedLossAddsUpExactly) {
   loop.join();
   queue.Close();
   consumer.join();
-  ::close(fd);
 
   const uint64_t failed = CounterValue("hv_aggregator_ingest_decode_errors_total",
                                        {{"listener", "loss"}, {"reason", "name"}});
@@ -154,13 +142,7 @@ TEST(IngestCountersTest, ListenerLabelIsAParameter) {
       CounterValue("hv_aggregator_ingest_observations_total", {{"listener", "statsd"}});
   BatchQueue queue;
   std::thread loop([&] { server->ReceiveMessages(queue, nullptr); });
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(std::stoi(local.substr(local.rfind(':') + 1))));
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::sendto(fd, "x.y 1 c\n", 8, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 8);
-  ::close(fd);
+  ASSERT_TRUE(test_support::SendUdpLoopback(test_support::PortOf(local), "x.y 1 c\n"));
   EXPECT_TRUE(test_support::WaitFor(
       [&] {
         return CounterValue("hv_aggregator_ingest_observations_total", {{"listener", "statsd"}}) ==

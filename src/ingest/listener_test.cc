@@ -36,6 +36,7 @@
 #include "runtime/signal.h"
 #include "stats/stats.h"
 #include "support/alloc_count.h"
+#include "support/ports.h"
 #include "support/wait.h"
 
 namespace hv::ingest {
@@ -66,27 +67,16 @@ std::optional<Batch> RecvWithin(BatchQueue& q, std::chrono::milliseconds limit =
 
 std::vector<telemetry::Observation> Obs(const Batch& b) { return b.ToObservations(); }
 
-int PortOf(const std::string& hostport) {
-  return std::stoi(hostport.substr(hostport.rfind(':') + 1));
-}
+using test_support::PortOf;
 
+// Sends datagrams to one loopback port.
 class UdpClient {
  public:
-  explicit UdpClient(int port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
-    addr_.sin_family = AF_INET;
-    addr_.sin_port = htons(static_cast<uint16_t>(port));
-    addr_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  }
-  ~UdpClient() { ::close(fd_); }
-  void Send(std::string_view data) {
-    ASSERT_EQ(::sendto(fd_, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&addr_),
-                       sizeof addr_),
-              static_cast<ssize_t>(data.size()));
-  }
+  explicit UdpClient(int port) : port_(port) {}
+  void Send(std::string_view data) { ASSERT_TRUE(test_support::SendUdpLoopback(port_, data)); }
 
  private:
-  int fd_;
-  sockaddr_in addr_{};
+  int port_;
 };
 
 // A binary message of `records` gauges named n0, n1, ... for `host` at `second`.

@@ -13,6 +13,7 @@
 #include "status/exposition.h"
 #include "status/health.h"
 #include "status/server.h"
+#include "support/ports.h"
 #include "support/wait.h"
 
 namespace hv::status {
@@ -182,10 +183,7 @@ std::string Exchange(int port, std::string_view request) {
   return out;
 }
 
-int PortOf(const StatusServer& s) {
-  const std::string a = s.LocalAddress();
-  return std::stoi(a.substr(a.rfind(':') + 1));
-}
+int PortOf(const StatusServer& s) { return test_support::PortOf(s.LocalAddress()); }
 
 TEST(Server, AnswersAndHoldsOutSlowAndManyClients) {
   stats::Registry reg;

@@ -41,6 +41,20 @@ int FreeLoopbackPort() { return FreePortOfType(SOCK_STREAM); }
 
 int FreeLoopbackUdpPort() { return FreePortOfType(SOCK_DGRAM); }
 
+int PortOf(std::string_view hostport) {
+  return std::stoi(std::string(hostport.substr(hostport.rfind(':') + 1)));
+}
+
+bool SendUdpLoopback(int port, std::string_view data) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const sockaddr_in to = Loopback(port);
+  const ssize_t n =
+      ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  ::close(fd);
+  return n == static_cast<ssize_t>(data.size());
+}
+
 ::testing::AssertionResult WaitListening(int port, std::chrono::milliseconds deadline) {
   return WaitFor(
       [port] {

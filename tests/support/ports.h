@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string_view>
 
 namespace hv::test_support {
 
@@ -18,6 +19,12 @@ int FreeLoopbackPort();
 
 // The same for a UDP port.
 int FreeLoopbackUdpPort();
+
+// The port of a "host:port" address.
+int PortOf(std::string_view hostport);
+
+// Sends `data` as one UDP datagram to 127.0.0.1:port; true when all of it went out.
+bool SendUdpLoopback(int port, std::string_view data);
 
 // Waits until something accepts TCP connections on 127.0.0.1:port.
 [[nodiscard]] ::testing::AssertionResult WaitListening(int port,
