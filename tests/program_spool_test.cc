@@ -151,7 +151,7 @@ TEST(SpoolTest, StopDuringAnOutageThenRestartDeliversEveryMinuteOnce) {
   const int sent = RunOutage(a, {"-backlog=2"});
   ASSERT_GT(sent, 0);
   const std::string outage_log = a.Stderr();
-  // The Parts' line for a minute leaving the backlog stays, and the spool line follows it.
+  // The backlog's own line for a minute leaving it stays, and the spool line follows it.
   EXPECT_NE(outage_log.find("queuePending: discarding oldest sample: upload error: dumpster not "
                             "configured"),
             std::string::npos)

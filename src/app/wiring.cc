@@ -35,6 +35,7 @@
 #include "ingest/listener.h"
 #include "log/log.h"
 #include "runtime/chan.h"
+#include "runtime/clock.h"
 #include "runtime/polytick.h"
 #include "runtime/robustly.h"
 #include "runtime/signal.h"
@@ -182,9 +183,7 @@ void StartRobust(const Pipeline& p, std::string name, std::function<void()> wrap
   }).detach();
 }
 
-double UnixNow() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double UnixNow() { return runtime::UnixSeconds(runtime::SystemClock().Now()); }
 
 // Starts the local status endpoint; a failure is a warning, and the agent runs on without it.
 void StartStatusEndpoint(Pipeline& p) {

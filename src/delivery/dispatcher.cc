@@ -58,13 +58,7 @@ void Dispatcher::Archive(const Batch& batch, std::string_view prefix) {
 }
 
 void Dispatcher::SpoolBatch(const Batch& batch, std::string_view prefix) {
-  if (options_.spool == nullptr || !batch.HasSeries()) return;
-  base::Result<std::string> path = options_.spool->Write(batch);
-  if (!path.ok()) {
-    log::Warnf("%s: sample not spooled: %s", prefix, path.error().message());
-    return;
-  }
-  log::Printf("%s: sample spooled (%s)", prefix, *path);
+  if (options_.spool != nullptr) KeepInSpool(*options_.spool, batch, prefix);
 }
 
 void Dispatcher::QueuePending(Batch batch) {

@@ -28,10 +28,6 @@ struct UploadCounters {
   stats::Gauge& last_error = LastUploadError();
 };
 
-double UnixSeconds(runtime::Clock::TimePoint t) {
-  return std::chrono::duration<double>(t.time_since_epoch()).count();
-}
-
 }  // namespace
 
 stats::Gauge& LastUploadSuccess() {
@@ -116,7 +112,7 @@ void ResendSpooled(Spool& spool, const SendFunc& send, agent::checkin::State& st
 
 // A batch whose upload failed during the shutdown: kept in the spool (where it may already be,
 // as one file or as the files of the batches it joins).
-void KeepInSpool(Spool& spool, Batch& batch) {
+void KeepFailedInSpool(Spool& spool, Batch& batch) {
   if (!batch.SpoolFiles().empty()) {
     for (const std::string& file : batch.SpoolFiles()) {
       spool.Release(file);
@@ -124,14 +120,9 @@ void KeepInSpool(Spool& spool, Batch& batch) {
     }
     return;
   }
-  if (!batch.HasSeries()) return;
-  base::Result<std::string> path = spool.Write(batch);
-  if (!path.ok()) {
-    log::Warnf("sender: sample not spooled: %s", path.error().message());
-    return;
+  if (std::optional<std::string> path = KeepInSpool(spool, batch, "sender")) {
+    batch.SetSpoolFile(std::move(*path));
   }
-  log::Printf("sender: sample spooled (%s)", *path);
-  batch.SetSpoolFile(std::move(path.value()));
 }
 
 }  // namespace
@@ -147,13 +138,13 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
     const auto ended = clock.Now();
     counters.duration.Observe(std::chrono::duration<double>(ended - started).count());
     counters.bytes.Add(result.sent_bytes);
-    (result.error ? counters.last_error : counters.last_success).Set(UnixSeconds(ended));
+    (result.error ? counters.last_error : counters.last_success).Set(runtime::UnixSeconds(ended));
     (result.error ? counters.error : counters.ok).Add();
     if (!result.error) {
       state.Ok();
       log::Printf(
           "sender: sent a set of observations %s to the API with no error [request time: %v]",
-          summary, std::chrono::nanoseconds(clock.Now() - started));
+          summary, std::chrono::nanoseconds(ended - started));
       if (options.spool != nullptr) {
         for (const std::string& file : batch->SpoolFiles()) options.spool->Remove(file);
         if (!dispatch.Closed()) ResendSpooled(*options.spool, send, state, clock);
@@ -169,10 +160,10 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
     }
     state.Error(event_id);
     log::Warnf("sender: %s (will retry, %s) [request time: %v]", text, summary,
-               std::chrono::nanoseconds(clock.Now() - started));
+               std::chrono::nanoseconds(ended - started));
     if (options.spool != nullptr) {
       if (dispatch.Closed()) {
-        KeepInSpool(*options.spool, *batch);
+        KeepFailedInSpool(*options.spool, *batch);
       } else {
         // Stays in the spool for a later tick.
         for (const std::string& file : batch->SpoolFiles()) options.spool->Release(file);

@@ -257,4 +257,15 @@ void Spool::Expire() {
   bytes_gauge_.Set(static_cast<double>(bytes_));
 }
 
+std::optional<std::string> KeepInSpool(Spool& spool, const Batch& batch, std::string_view who) {
+  if (!batch.HasSeries()) return std::nullopt;
+  base::Result<std::string> path = spool.Write(batch);
+  if (!path.ok()) {
+    log::Warnf("%s: sample not spooled: %s", who, path.error().message());
+    return std::nullopt;
+  }
+  log::Printf("%s: sample spooled (%s)", who, *path);
+  return std::move(path.value());
+}
+
 }  // namespace hv::delivery

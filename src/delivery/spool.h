@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "delivery/batch.h"
@@ -94,6 +95,10 @@ class Spool {
   std::set<std::string> ahead_;        // written ahead of an upload (hold), not yet counted
   uint64_t bytes_ = 0;
 };
+
+// Keeps a batch that has series in the spool, logging the outcome under `who` ("<who>: sample
+// spooled (<path>)" or "<who>: sample not spooled: <error>"); the file's path, or nullopt.
+std::optional<std::string> KeepInSpool(Spool& spool, const Batch& batch, std::string_view who);
 
 // The file name's minute, or 0 when `name` is not a spool file name.
 uint32_t SpoolFileMinute(const std::string& name);

@@ -40,6 +40,11 @@ class Clock {
 // The process's real clock.
 Clock& SystemClock();
 
+// `t` as seconds since the Unix epoch, with the fraction.
+inline double UnixSeconds(Clock::TimePoint t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
 // A clock that stands still until Advance moves it. Safe for concurrent use.
 class FakeClock : public Clock {
  public:
