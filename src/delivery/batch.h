@@ -76,6 +76,10 @@ class Batch {
   void SetSpoolFile(std::string path) { spool_files_.assign(1, std::move(path)); }
   void AddSpoolFile(std::string path) { spool_files_.push_back(std::move(path)); }
 
+  // The dispatcher's last batch, sent at shutdown: no tick follows its upload.
+  bool Last() const { return last_; }
+  void SetLast() { last_ = true; }
+
   // Heap bytes the batch holds.
   size_t MemoryBytes() const {
     size_t names = spool_files_.capacity() * sizeof(std::string);
@@ -89,6 +93,7 @@ class Batch {
   uint32_t first_start_ = 0;
   base::Error error_;
   std::vector<std::string> spool_files_;
+  bool last_ = false;
 };
 
 }  // namespace hv::delivery

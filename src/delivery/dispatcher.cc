@@ -118,6 +118,7 @@ void Dispatcher::Flush() {
   Batch combined = Batch::Join(pending_, kFinalBatchLevel);
   pending_.clear();
   for (std::string& file : ahead) combined.AddSpoolFile(std::move(file));
+  combined.SetLast();
   if (!combined.Hosts().empty()) {
     // Waits for room on the dispatch queue, still taking returned batches off the retries
     // queue (and discarding them): a sender waiting for room there would otherwise never make

@@ -140,6 +140,9 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
     counters.bytes.Add(result.sent_bytes);
     (result.error ? counters.last_error : counters.last_success).Set(runtime::UnixSeconds(ended));
     (result.error ? counters.error : counters.ok).Add();
+    // Shutting down: the dispatcher's last batch (the queue may not be closed yet when its
+    // upload ends), or one taken after the queue was closed.
+    const bool closing = batch->Last() || dispatch.Closed();
     if (!result.error) {
       state.Ok();
       log::Printf(
@@ -147,7 +150,7 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
           summary, std::chrono::nanoseconds(ended - started));
       if (options.spool != nullptr) {
         for (const std::string& file : batch->SpoolFiles()) options.spool->Remove(file);
-        if (!dispatch.Closed()) ResendSpooled(*options.spool, send, state, clock);
+        if (!closing) ResendSpooled(*options.spool, send, state, clock);
       }
       continue;
     }
@@ -162,7 +165,7 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
     log::Warnf("sender: %s (will retry, %s) [request time: %v]", text, summary,
                std::chrono::nanoseconds(ended - started));
     if (options.spool != nullptr) {
-      if (dispatch.Closed()) {
+      if (closing) {
         KeepFailedInSpool(*options.spool, *batch);
       } else {
         // Stays in the spool for a later tick.

@@ -231,5 +231,35 @@ TEST_F(SenderTest, SpooledBatchesFollowASuccessfulUploadWhileUploadsSucceed) {
             lines.end());
 }
 
+// The dispatcher's last batch at shutdown, its minutes written ahead to the spool, fails
+// before the dispatch queue is closed: it is still handled as the shutdown's, its file kept and
+// said so.
+TEST_F(SenderTest, LastBatchThatFailsIsKeptInTheSpoolWhileTheQueueIsStillOpen) {
+  testing::TestSpool test_spool("hv-sender-last");
+  ASSERT_TRUE(test_spool.spool);
+  Spool& spool = *test_spool.spool;
+  Batch last = MakeBatch({{4, 1}});
+  base::Result<std::string> ahead = spool.Write(last, /*hold=*/true);
+  ASSERT_TRUE(ahead.ok()) << ahead.error().message();
+  last.AddSpoolFile(*ahead);
+  last.SetLast();
+  SenderRig rig(
+      [](const Batch&) {
+        return api::ApiResult{std::nullopt,
+                              base::Error("HTTP Status Code: 503 Service Unavailable")};
+      },
+      &spool);
+  rig.dispatch.Send(std::move(last));
+  ASSERT_TRUE(WaitFor([&] { return rig.retries.Len() == 1; }));
+  EXPECT_FALSE(rig.dispatch.Closed());
+  const std::vector<std::string> lines = Messages(*sink_);
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "[INFO] sender: sample kept in spool (" + *ahead + ")"),
+      lines.end());
+  std::optional<Batch> again = spool.Next();  // released: handed out to a later start
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->SpoolFile(), *ahead);
+}
+
 }  // namespace
 }  // namespace hv::delivery
