@@ -1,7 +1,7 @@
 # Black-box tests of the hv-aggregator program: each starts the real binary on free loopback
 # ports with its own lock and state paths, most of them against the API sink.
 if(TARGET hv-aggregator)
-  foreach(t options lock signals config pipeline package backlog hardening status spool statsd)
+  foreach(t options lock signals config pipeline package backlog hardening status spool statsd service)
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/program_${t}_test.cc)
       set(deps hv_test_support hv_telemetry Boost::json)
       if(t STREQUAL "backlog")
