@@ -8,6 +8,9 @@ if(TARGET hv-aggregator)
         # It also reads the archive bucket that s3rver (tools/npm) serves.
         list(APPEND deps hv_archive hv_amz hv_records)
       endif()
+      if(t STREQUAL "service")
+        list(APPEND deps hv_app)  # reads the saved state
+      endif()
       if(t STREQUAL "spool")
         list(APPEND deps hv_base)  # reads the spool files
       endif()

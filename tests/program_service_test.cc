@@ -14,10 +14,16 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "accum/aggregator.h"
+#include "app/state_file.h"
 #include "program_agent.h"
+#include "runtime/clock.h"
+#include "telemetry/deriver.h"
 
 namespace hv::program_test {
 namespace {
@@ -31,15 +37,18 @@ constexpr char kSocketActivate[] = "/usr/bin/systemd-socket-activate";
 // The sum of every point of counter `name` in the uploads the sink recorded.
 double Total(const AgentUnderTest& a, const std::string& name) {
   double total = 0;
-  for (const Point& p : Uploaded(*a.sink, a.host_id)[name]) total += p.value;
+  const std::map<std::string, std::vector<Point>> uploaded = Uploaded(*a.sink, a.host_id);
+  if (const auto it = uploaded.find(name); it != uploaded.end()) {
+    for (const Point& p : it->second) total += p.value;
+  }
   return total;
 }
 
-::testing::AssertionResult WaitForTotal(const AgentUnderTest& a, const std::string& name,
-                                        double want) {
-  ::testing::AssertionResult r = test_support::WaitFor(
-      [&] { return Total(a, name) >= want; }, seconds(60), name + " arrives at the API whole");
-  if (!r) r << " (arrived " << Total(a, name) << " of " << want << ")\n" << a.Stderr();
+// Waits until an upload carries the counter `name`.
+::testing::AssertionResult Arrives(const AgentUnderTest& a, const std::string& name) {
+  ::testing::AssertionResult r = test_support::WaitFor([&] { return Total(a, name) > 0; },
+                                                       seconds(60), name + " arrives at the API");
+  if (!r) r << "\n" << a.Stderr();
   return r;
 }
 
@@ -128,11 +137,40 @@ TEST(ServiceTest, ABurstSentJustBeforeTheStopIsCountedWhole) {
   EXPECT_EQ(*st, (ExitStatus{true, 0, 0})) << a.Stderr();
   EXPECT_THAT(a.Stderr(), HasSubstr("[extra:clean]\n"));
 
-  // What the last upload did not carry is in the saved state, which the next start uploads.
+  // The saved state holds the whole burst: the counter's running total counts every line.
+  const std::string copy = a.dir.Path("saved-copy.dat");
+  std::filesystem::copy_file(a.dir.Path("state/aggregator.dat"), copy);
+  std::unique_ptr<accum::Aggregator> saved =
+      app::RestoreState(copy, runtime::SystemClock(), nullptr);
+  accum::Aggregator::SeriesState series;
+  ASSERT_TRUE(saved->Get({a.host_id, "burst.count"}, &series)) << a.Stderr();
+  ASSERT_TRUE(series.HasCounter);
+  EXPECT_EQ(series.Counter.Value(), kDatagrams * kLines) << a.Stderr();
+  const telemetry::Deriver* deriver = series.Counter.GetDeriver();
+  ASSERT_NE(deriver, nullptr);
+  // What no rate carried yet goes out with the next start's first rate of the counter, spread
+  // over the seconds since the last one (a counter's point is a rate per second).
+  const double pending = series.Counter.Value() - deriver->PrevVal;
+  const uint32_t since = deriver->PrevTs.Seconds();
   ASSERT_TRUE(a.Start({}, {kMinuteEnv}));
-  ASSERT_TRUE(WaitForTotal(a, "burst.count", kDatagrams * kLines));
+  if (pending > 0) {
+    std::optional<Point> first;
+    ASSERT_TRUE(test_support::WaitFor(
+        [&] {
+          const std::map<std::string, std::vector<Point>> up = Uploaded(*a.sink, a.host_id);
+          const auto it = up.find("burst.count");
+          if (it == up.end()) return false;
+          for (const Point& p : it->second) {
+            if (p.second > since && (!first || p.second < first->second)) first = p;
+          }
+          return first.has_value();
+        },
+        seconds(60), "the next start uploads the rest of the burst"))
+        << a.Stderr();
+    // The rate of second s covers the seconds after `since` up to the step at s + 1.
+    EXPECT_NEAR(first->value * (first->second + 1 - since), pending, 1e-6 * pending) << a.Stderr();
+  }
   StopCleanly(a);
-  EXPECT_EQ(Total(a, "burst.count"), kDatagrams * kLines) << "counted more than once";
 }
 
 TEST(ServiceTest, TakesPassedSocketsByTheNameOfTheirOption) {
@@ -177,8 +215,8 @@ TEST(ServiceTest, TakesPassedSocketsByTheNameOfTheirOption) {
       << a.Stderr();
   ASSERT_TRUE(SendUnixDatagram(statsd, "sd.count:2|c"));
 
-  ASSERT_TRUE(WaitForTotal(a, "early.count", 5));
-  ASSERT_TRUE(WaitForTotal(a, "sd.count", 2));
+  ASSERT_TRUE(Arrives(a, "early.count"));
+  ASSERT_TRUE(Arrives(a, "sd.count"));
   const std::string err = a.Stderr();
   EXPECT_THAT(err, HasSubstr("[INFO] pid[" + std::to_string(a.agent->pid()) +
                              "] socket activation: aggr-uri: listening on the passed socket "
