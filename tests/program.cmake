@@ -1,12 +1,15 @@
 # Black-box tests of the hv-aggregator program: each starts the real binary on free loopback
 # ports with its own lock and state paths, most of them against the API sink.
 if(TARGET hv-aggregator)
-  foreach(t options lock signals config pipeline package backlog hardening status spool statsd)
+  foreach(t options lock signals config pipeline package backlog hardening status spool statsd service)
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/program_${t}_test.cc)
       set(deps hv_test_support hv_telemetry Boost::json)
       if(t STREQUAL "backlog")
         # It also reads the archive bucket that s3rver (tools/npm) serves.
         list(APPEND deps hv_archive hv_amz hv_records)
+      endif()
+      if(t STREQUAL "service")
+        list(APPEND deps hv_app)  # reads the saved state
       endif()
       if(t STREQUAL "spool")
         list(APPEND deps hv_base)  # reads the spool files
