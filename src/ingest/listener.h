@@ -24,6 +24,7 @@
 
 #include "base/error.h"
 #include "ingest/batch.h"
+#include "ingest/statsd_name.h"
 #include "log/log.h"
 #include "runtime/chan.h"
 
@@ -109,9 +110,15 @@ class Server {
 // base::TaskFault "unsupported network type: <name>". A failure to bind is returned.
 base::Result<std::unique_ptr<Server>> NewServer(std::string_view network, std::string_view address);
 
-// Makes the StatsD listener: a UDP socket bound to `address` (host:port), or a Unix-domain
-// datagram socket when `address` starts with '/'. Its ReceiveMessages decodes the StatsD /
-// DogStatsD protocol. A failure to bind is returned.
-base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address);
+// The forms of a StatsD address beside host:port (UDP) and a path (Unix datagram socket).
+inline constexpr std::string_view kStatsdTcpScheme = "tcp://";
+inline constexpr std::string_view kStatsdUdpScheme = "udp://";
+
+// Makes the StatsD listener: a UDP socket bound to `address` (host:port or udp://host:port), a
+// TCP listener for tcp://host:port (statsd_tcp_server.h), or a Unix-domain datagram socket when
+// `address` starts with '/'. Its ReceiveMessages decodes the StatsD / DogStatsD protocol, with
+// the tags of `tag_keys` in the series' names. A failure to bind is returned.
+base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address,
+                                                      const StatsdTagKeys& tag_keys = {});
 
 }  // namespace hv::ingest

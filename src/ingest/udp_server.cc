@@ -22,6 +22,7 @@
 #include "ingest/binary_msg.h"
 #include "ingest/counters.h"
 #include "ingest/error_lines.h"
+#include "ingest/inet_socket.h"
 #include "ingest/proto_line.h"
 #include "ingest/statsd_line.h"
 #include "ingest/unix_socket.h"
@@ -32,77 +33,6 @@ namespace hv::ingest {
 namespace {
 
 using base::ErrnoText;
-
-struct HostPort {
-  std::string host;
-  std::string port;
-};
-
-// Splits host:port, [v6host]:port or :port.
-base::Result<HostPort> SplitHostPort(std::string_view address) {
-  auto fail = [&](std::string_view why) {
-    return base::Error(base::Sprintf("address %s: %s", address, why));
-  };
-  if (!address.empty() && address[0] == '[') {
-    const size_t close = address.find(']');
-    if (close == std::string_view::npos) return fail("missing ']' in address");
-    if (close + 1 >= address.size() || address[close + 1] != ':') {
-      return fail("missing port in address");
-    }
-    return HostPort{std::string(address.substr(1, close - 1)),
-                    std::string(address.substr(close + 2))};
-  }
-  const size_t colon = address.rfind(':');
-  if (colon == std::string_view::npos) return fail("missing port in address");
-  if (address.substr(0, colon).find(':') != std::string_view::npos) {
-    return fail("too many colons in address");
-  }
-  return HostPort{std::string(address.substr(0, colon)), std::string(address.substr(colon + 1))};
-}
-
-std::string FormatSockaddr(const sockaddr_storage& ss) {
-  if (ss.ss_family == AF_UNIX) return reinterpret_cast<const sockaddr_un*>(&ss)->sun_path;
-  char ip[INET6_ADDRSTRLEN] = "";
-  uint16_t port = 0;
-  if (ss.ss_family == AF_INET) {
-    const auto* a = reinterpret_cast<const sockaddr_in*>(&ss);
-    inet_ntop(AF_INET, &a->sin_addr, ip, sizeof ip);
-    port = ntohs(a->sin_port);
-    return base::Sprintf("%s:%d", ip, port);
-  }
-  const auto* a = reinterpret_cast<const sockaddr_in6*>(&ss);
-  inet_ntop(AF_INET6, &a->sin6_addr, ip, sizeof ip);
-  port = ntohs(a->sin6_port);
-  return base::Sprintf("[%s]:%d", ip, port);
-}
-
-// Creates and binds the socket for one resolved address; returns the descriptor or the errno
-// together with the step that failed.
-struct BindFailure {
-  const char* step;
-  int err;
-};
-
-base::Result<int> BindOne(const sockaddr* addr, socklen_t len, int family, int v6only,
-                          BindFailure* failure) {
-  const int fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    *failure = {"socket", errno};
-    return base::Error("socket");
-  }
-  if (family == AF_INET6 && v6only >= 0) {
-    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof v6only);
-  }
-  // Every datagram read then carries the count of datagrams the socket dropped so far.
-  const int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
-  if (::bind(fd, addr, len) != 0) {
-    *failure = {"bind", errno};
-    ::close(fd);
-    return base::Error("bind");
-  }
-  return fd;
-}
 
 // Receive buffers for one loop: `count` buffers of `size` bytes, made once and reused.
 class Datagrams {
@@ -226,8 +156,8 @@ class Datagrams {
   std::chrono::steady_clock::time_point window_start_;
   size_t window_datagrams_ = 0;
   size_t window_bytes_ = 0;
-  double charge_rate_ = 0;  // bytes per second charged to the receive buffer
-  int buffer_bytes_ = 0;    // the receive buffer's size, as the kernel reports it
+  double charge_rate_ = 0;   // bytes per second charged to the receive buffer
+  int buffer_bytes_ = 0;     // the receive buffer's size, as the kernel reports it
   uint32_t drops_seen_ = 0;  // the socket's drop count as last read
   std::vector<uint8_t> storage_;
   std::vector<uint64_t> control_;  // one control message buffer per datagram
@@ -252,81 +182,13 @@ double GrantedBuffer(int fd) {
 base::Result<std::unique_ptr<UdpServer>> UdpServer::Listen(std::string_view network,
                                                            std::string_view address,
                                                            runtime::Clock& clock) {
-  const std::string prefix = base::Sprintf("listen %s %s: ", network, address);
-  base::Result<HostPort> hp = SplitHostPort(address);
-  if (!hp.ok()) return base::Error(prefix + hp.error().message());
-
-  int family = AF_UNSPEC;
-  if (network == "udp4") family = AF_INET;
-  if (network == "udp6") family = AF_INET6;
-
-  BindFailure failure{"bind", 0};
-  int fd = -1;
-  if (hp->host.empty()) {
-    // Every address: dual-stack for "udp" where the system has IPv6, else IPv4 only.
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_flags = AI_PASSIVE;
-    hints.ai_family = AF_INET;
-    addrinfo* res = nullptr;
-    const int rc = ::getaddrinfo(nullptr, hp->port.c_str(), &hints, &res);
-    if (rc != 0) {
-      return base::Error(prefix + base::Sprintf("unknown port %s", hp->port));
-    }
-    const uint16_t port = reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_port;
-    ::freeaddrinfo(res);
-    bool v4 = family == AF_INET;
-    if (family != AF_INET) {
-      sockaddr_in6 a6{};
-      a6.sin6_family = AF_INET6;
-      a6.sin6_addr = in6addr_any;
-      a6.sin6_port = port;
-      base::Result<int> r = BindOne(reinterpret_cast<const sockaddr*>(&a6), sizeof a6, AF_INET6,
-                                    family == AF_INET6 ? 1 : 0, &failure);
-      if (r.ok()) fd = r.value();
-      // "udp" on a system without IPv6 sockets listens on every IPv4 address instead.
-      v4 = !r.ok() && family == AF_UNSPEC && failure.err == EAFNOSUPPORT;
-    }
-    if (v4) {
-      sockaddr_in a4{};
-      a4.sin_family = AF_INET;
-      a4.sin_addr.s_addr = htonl(INADDR_ANY);
-      a4.sin_port = port;
-      base::Result<int> r =
-          BindOne(reinterpret_cast<const sockaddr*>(&a4), sizeof a4, AF_INET, -1, &failure);
-      if (r.ok()) fd = r.value();
-    }
-  } else {
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_flags = AI_PASSIVE;
-    hints.ai_family = family;
-    addrinfo* res = nullptr;
-    const int rc = ::getaddrinfo(hp->host.c_str(), hp->port.c_str(), &hints, &res);
-    if (rc != 0) {
-      return base::Error(prefix + (rc == EAI_NONAME ? std::string("no such host")
-                                                    : std::string(gai_strerror(rc))));
-    }
-    // For "udp", an IPv4 address of the name is preferred, as for every listener of the agent.
-    const addrinfo* pick = res;
-    if (family == AF_UNSPEC) {
-      for (const addrinfo* a = res; a != nullptr; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-          pick = a;
-          break;
-        }
-      }
-    }
-    base::Result<int> r = BindOne(pick->ai_addr, pick->ai_addrlen, pick->ai_family,
-                                  pick->ai_family == AF_INET6 ? 1 : -1, &failure);
-    ::freeaddrinfo(res);
-    if (r.ok()) fd = r.value();
-  }
-  if (fd < 0) {
-    return base::Error(prefix + base::Sprintf("%s: %s", failure.step, ErrnoText(failure.err)));
-  }
+  base::Result<int> fd = BindInetSocket(network, address, SOCK_DGRAM);
+  if (!fd.ok()) return fd.error();
+  // Every datagram read then carries the count of datagrams the socket dropped so far.
+  const int on = 1;
+  ::setsockopt(*fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
   return std::unique_ptr<UdpServer>(
-      new UdpServer(fd, std::string(network), std::string(address), clock));
+      new UdpServer(*fd, std::string(network), std::string(address), clock));
 }
 
 base::Result<std::unique_ptr<UdpServer>> UdpServer::ListenUnixgram(std::string_view path,
@@ -412,10 +274,7 @@ void UdpServer::SetReadBufferSize(int bytes) {
 
 std::string UdpServer::LocalAddress() const {
   std::lock_guard<std::mutex> l(mu_);
-  sockaddr_storage ss{};
-  socklen_t len = sizeof ss;
-  if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return "";
-  return FormatSockaddr(ss);
+  return fd_ < 0 ? "" : LocalSocketAddress(fd_);
 }
 
 void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
@@ -425,7 +284,7 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
   // least every kStatsdWake to hand them on when no datagram arrives.
   std::unique_ptr<StatsdDecoder> statsd;
   if (statsd_) {
-    statsd = std::make_unique<StatsdDecoder>();
+    statsd = std::make_unique<StatsdDecoder>(statsd_tags_);
     const timeval wake{0, kStatsdWake.count()};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof wake);
   }
@@ -474,9 +333,8 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
         // feed are the start of a line whose rest was lost, so it is not decoded.
         const size_t last = text.rfind('\n');
         text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-        const base::Error cut(
-            base::Sprintf("datagram longer than %d bytes: the line cut off at the end was dropped",
-                          buffer_size));
+        const base::Error cut(base::Sprintf(
+            "datagram longer than %d bytes: the line cut off at the end was dropped", buffer_size));
         // The StatsD decoder counts only what it decodes; the cut line never reaches it.
         if (statsd) counters.DecodeError(cut.message());
         on_error(cut);
