@@ -251,8 +251,12 @@ void CreateListeners(Pipeline& p) {
       log::Warnln(server.error().message());
     }
   }
+  // The tag keys are checked whether or not the StatsD listener is on.
+  base::Result<ingest::StatsdTagKeys> tag_keys = ingest::StatsdTagKeys::Parse(s.statsd_tags);
+  if (!tag_keys.ok()) log::Fatal(tag_keys.error().message());
   if (!s.statsd_uri.empty()) {
-    base::Result<std::unique_ptr<ingest::Server>> server = ingest::NewStatsdServer(s.statsd_uri);
+    base::Result<std::unique_ptr<ingest::Server>> server =
+        ingest::NewStatsdServer(s.statsd_uri, *tag_keys);
     if (!server.ok()) log::Fatal(server.error().message());
     p.as_statsd.server = std::move(server.value());
     p.as_statsd.server->SetReadBufferSize(kListenerReadBuffer);

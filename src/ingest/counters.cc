@@ -46,10 +46,9 @@ size_t WordIndex(std::string_view word) {
 
 stats::Counter& DecodeErrorCounter(stats::Registry& registry, std::string_view listener,
                                    std::string_view reason) {
-  return registry.GetCounter(
-      "hv_aggregator_ingest_decode_errors_total",
-      "Lines (text) or messages (binary) that failed to decode, by reason.",
-      {{"listener", std::string(listener)}, {"reason", std::string(reason)}});
+  return registry.GetCounter("hv_aggregator_ingest_decode_errors_total",
+                             "Lines (text) or messages (binary) that failed to decode, by reason.",
+                             {{"listener", std::string(listener)}, {"reason", std::string(reason)}});
 }
 
 ListenerCounters::ListenerCounters(std::string_view listener, stats::Registry& registry)
