@@ -168,13 +168,10 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     return StatsdError::kNone;
   }
   if (!tag_keys_.empty() && !l.tags.empty()) {
-    // The listed tags are written after the name, in the scratch buffer the mapped name may
-    // already be in: no allocation once it has grown.
-    const size_t size = l.name.size();
-    if (l.name.data() != scratch_.data()) scratch_.assign(l.name);
-    tag_keys_.Append(l.tags, scratch_);
-    l.name = scratch_;
-    if (l.name.size() != size && !LegalMetricName(l.name)) {
+    // The name with the listed tags is written to a buffer of the decoder: no allocation.
+    bool legal = false;
+    l.name = tag_keys_.Compose(l.name, l.tags, tagged_name_.data(), &legal);
+    if (!legal) {
       return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s", l.name);
     }
   }

@@ -31,6 +31,7 @@
 // table bounded by kMaxSeries series and kMaxSetMembers members; a series not seen for
 // kForgetAfter seconds is forgotten, so a delta after that starts from 0 again.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -142,6 +143,7 @@ class StatsdDecoder {
   void Reindex();
 
   const StatsdTagKeys tag_keys_;
+  std::array<char, kTaggedNameBuffer> tagged_name_;  // a name with its tags
   std::string scratch_;
   // The series in a dense vector and an open-addressing index over it: each slot holds a
   // series' position + 1 (0: empty), probed linearly from the name's hash; at most half full.

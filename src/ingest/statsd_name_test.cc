@@ -110,6 +110,10 @@ TEST(StatsdTagsTest, ParsesTheKeyList) {
       {"9xx", {}, "statsd-tags: tag key isn't a legal metric name part: 9xx"},
       {"a:b", {}, "statsd-tags: tag key isn't a legal metric name part: a:b"},
       {"env,env", {}, "statsd-tags: tag key listed twice: env"},
+      {"a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p",
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"},
+       ""},
+      {"a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q", {}, "statsd-tags: more than 16 tag keys"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
