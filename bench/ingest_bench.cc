@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ingest/batch.h"
 #include "ingest/binary_msg.h"
 #include "ingest/proto_line.h"
 #include "ingest/statsd_line.h"
+#include "ingest/statsd_name.h"
 #include "support/alloc_count.h"
 
 namespace hv::ingest {
@@ -56,13 +58,24 @@ const std::vector<std::string> kStatsdLines = {
     "app.worker.pool.jobs.completed.successfully.total:17|c|@0.25",
 };
 
-void BM_DecodeStatsdLine(benchmark::State& state) {
-  // Each iteration decodes one line, as one datagram or, with the argument 1, as one of the
+// DogStatsD lines with tags: three each, two of them the keys the tagged runs list.
+const std::vector<std::string> kTaggedStatsdLines = {
+    "app.frontend.http.requests.total.count:1|c|#status:200,region:eu-west,host:web01",
+    "db.primary.query_time.select_statements:250|ms|#region:us-east,status:ok,shard:3",
+    "system.memory.used_bytes.resident_set_size:1024|g|#host:db02,region:eu-west,status:up",
+    "app.service.checkout.requests.accepted:3|c|@0.5|#status:202,region:ap-south,env:prod",
+    "queue.kafka.consumer.lag.messages.partition_17:42|g|#partition:17,status:lag,region:eu",
+    "app.worker.pool.jobs.completed.successfully.total:17|c|#status:done,region:us-west,pool:a",
+};
+
+void DecodeStatsdLines(benchmark::State& state, const std::vector<std::string>& lines,
+                       StatsdTagKeys tag_keys) {
+  // Each iteration decodes one line, as one datagram or, with the first argument 1, as one of the
   // lines of a datagram holding all of them.
   const bool packed = state.range(0) == 1;
   std::string datagram;
-  for (const std::string& l : kStatsdLines) datagram += l + "\n";
-  StatsdDecoder decoder;
+  for (const std::string& l : lines) datagram += l + "\n";
+  StatsdDecoder decoder(std::move(tag_keys));
   Batch batch;
   const StatsdDecoder::OnError on_error = [](const base::Error&) {};
   uint32_t second = 1500000000;
@@ -71,9 +84,9 @@ void BM_DecodeStatsdLine(benchmark::State& state) {
     if (packed) {
       if (i == 0) decoder.DecodeDatagram(datagram, telemetry::Ts(second), batch, on_error);
     } else {
-      decoder.DecodeDatagram(kStatsdLines[i], telemetry::Ts(second), batch, on_error);
+      decoder.DecodeDatagram(lines[i], telemetry::Ts(second), batch, on_error);
     }
-    if (++i == kStatsdLines.size()) {
+    if (++i == lines.size()) {
       i = 0;
       // A new second now and then, so held gauges are handed on as in the listener.
       if (batch.size() > 1000) {
@@ -84,7 +97,22 @@ void BM_DecodeStatsdLine(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DecodeStatsdLine)->Arg(0)->Arg(1);
+// The second argument: without (0) or with (1) statsd-tags=status,region.
+StatsdTagKeys BenchTagKeys(const benchmark::State& state) {
+  return state.range(1) == 1 ? *StatsdTagKeys::Parse("status,region") : StatsdTagKeys();
+}
+
+// Lines without the listed tags: the keys set cost them nothing.
+void BM_DecodeStatsdLine(benchmark::State& state) {
+  DecodeStatsdLines(state, kStatsdLines, BenchTagKeys(state));
+}
+BENCHMARK(BM_DecodeStatsdLine)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+
+// Lines with tags: with the keys set, both listed tags are written into every name.
+void BM_DecodeStatsdTags(benchmark::State& state) {
+  DecodeStatsdLines(state, kTaggedStatsdLines, BenchTagKeys(state));
+}
+BENCHMARK(BM_DecodeStatsdTags)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
 std::vector<uint8_t> BinaryMessage(size_t records) {
   std::vector<uint8_t> b(16, 0);

@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the StatsD decoder as two datagrams a second apart and checks what
-// it promises: no crash, every observation handed on legal (a legal name, the agent's own host,
-// a counter, timer or gauge letter, a finite value, a second that is set), every failure
-// explained by one of the known messages, and nothing held once everything is flushed.
+// Feeds arbitrary bytes to the StatsD decoder (without and with tag keys for the series names)
+// as two datagrams a second apart and checks what it promises: no crash, every observation
+// handed on legal (a legal name, the agent's own host, a counter, timer or gauge letter, a
+// finite value, a second that is set), every failure explained by one of the known messages,
+// and nothing held once everything is flushed.
 
 #include <cmath>
 #include <cstddef>
@@ -53,23 +54,29 @@ void CheckBatch(const hv::ingest::Batch& batch) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace hv;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  ingest::StatsdDecoder decoder;
-  ingest::Batch batch;
   const ingest::StatsdDecoder::OnError on_error = [](const base::Error& err) {
     Check(KnownMessage(err.message()));
   };
-  // The same bytes twice, in two seconds: the second pass meets the state the first one left.
-  decoder.DecodeDatagram(input, telemetry::Ts(7), batch, on_error);
-  decoder.Flush(telemetry::Ts(8), batch);
-  decoder.DecodeDatagram(input, telemetry::Ts(8), batch, on_error);
-  CheckBatch(batch);
-  batch.Clear();
-  decoder.Flush(telemetry::Ts(8), batch, /*all=*/true);
-  CheckBatch(batch);
-  // Nothing is left held: a later flush hands on nothing.
-  batch.Clear();
-  decoder.Flush(telemetry::Ts(100), batch, /*all=*/true);
-  Check(batch.empty());
-  Check(decoder.SeriesCount() <= ingest::StatsdDecoder::kMaxSeries);
+  // Without tag keys, and with keys the seeds' tags use, so tags written into names are checked
+  // against the name rule too.
+  static const ingest::StatsdTagKeys kKeys = *ingest::StatsdTagKeys::Parse("env,status,a");
+  for (const ingest::StatsdTagKeys* keys :
+       {static_cast<const ingest::StatsdTagKeys*>(nullptr), &kKeys}) {
+    ingest::StatsdDecoder decoder(keys != nullptr ? *keys : ingest::StatsdTagKeys());
+    ingest::Batch batch;
+    // The same bytes twice, in two seconds: the second pass meets the state the first one left.
+    decoder.DecodeDatagram(input, telemetry::Ts(7), batch, on_error);
+    decoder.Flush(telemetry::Ts(8), batch);
+    decoder.DecodeDatagram(input, telemetry::Ts(8), batch, on_error);
+    CheckBatch(batch);
+    batch.Clear();
+    decoder.Flush(telemetry::Ts(8), batch, /*all=*/true);
+    CheckBatch(batch);
+    // Nothing is left held: a later flush hands on nothing.
+    batch.Clear();
+    decoder.Flush(telemetry::Ts(100), batch, /*all=*/true);
+    Check(batch.empty());
+    Check(decoder.SeriesCount() <= ingest::StatsdDecoder::kMaxSeries);
+  }
   return 0;
 }

@@ -144,6 +144,10 @@ TEST(StartupChecksTest, ListenerRules) {
       {{"-aggr-uri=", "-aggr-bin-uri=", "-aggr-unix-bin-uri=relative.gob"},
        "binary UDS uri must start with / and end in .gob: relative.gob\n"},
       {{"-aggr-uri=256.0.0.1:1", "-aggr-bin-uri="}, "[FATAL]"},
+      {{"-aggr-uri=", "-aggr-bin-uri=", "-statsd-uri=tcp://127.0.0.1"},
+       "listen tcp 127.0.0.1: address 127.0.0.1: missing port in address\n"},
+      {{"-aggr-uri=", "-aggr-bin-uri=", "-statsd-uri=127.0.0.1:0", "-statsd-tags=status,,env"},
+       "statsd-tags: empty tag key in status,,env\n"},
   };
   for (const ListenerCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -180,7 +184,7 @@ TEST(ReadmeTest, OptionsTableMatchesTheProgram) {
     EXPECT_THAT(readme, HasSubstr(row)) << "README.md lacks the row\n" << row;
     ++rows;
   }
-  EXPECT_EQ(rows, 44);
+  EXPECT_EQ(rows, 45);
 }
 
 }  // namespace

@@ -50,8 +50,11 @@ std::vector<Row> OptionTable(Settings& s) {
       {"status-uri", &s.status_uri,
        "Address of the local status endpoint (Prometheus metrics and health); empty to disable"},
       {"statsd-uri", &s.statsd_uri,
-       "The StatsD/DogStatsD protocol URI of the Halvory hv-aggregator agent (UDP host:port, or "
-       "a Unix datagram socket path starting with /); empty to disable"},
+       "The StatsD/DogStatsD protocol URI of the Halvory hv-aggregator agent (UDP host:port, "
+       "tcp://host:port, or a Unix datagram socket path starting with /); empty to disable"},
+      {"statsd-tags", &s.statsd_tags,
+       "Comma-separated DogStatsD tag keys whose tags become part of the StatsD series name, in "
+       "this order (status: http.requests.status.500); empty to ignore tags"},
       {"host-id", &s.host_id, "Perform work related to this host ID"},
       {"proxy-uri", &s.proxy_uri, "The URI for a http, https or socks5 proxy"},
       {"api-uri", &s.api_uri, "The URI of the Halvory API"},

@@ -31,8 +31,8 @@ TEST(OptionTableTest, RegistersEveryOptionInOrder) {
       RegisteredOptionNames(),
       testing::ElementsAre(
           "build-version", "robust-rate", "robust-timeout", "aggr-uri", "aggr-bin-uri",
-          "aggr-unix-bin-uri", "status-uri", "statsd-uri", "host-id", "proxy-uri", "api-uri",
-          "override-os-certs", "api-token", "backlog", "license", "log-dir", "save-file",
+          "aggr-unix-bin-uri", "status-uri", "statsd-uri", "statsd-tags", "host-id", "proxy-uri",
+          "api-uri", "override-os-certs", "api-token", "backlog", "license", "log-dir", "save-file",
           "log-type", "log-level", "log-max-size", "log-max-backups", "profiling", "fetch-config",
           "lock-dir", "pid-dir", "max-query-metrics", "max-series", "compress-metrics",
           "compression-level", "dump-bucket", "dump-key", "dump-secret", "dump-endpoint",
@@ -62,6 +62,7 @@ TEST(OptionTableTest, DefaultsPrintBackInTheirTextForms) {
       {"aggr-bin-uri", "127.0.0.1:8034"},
       {"aggr-unix-bin-uri", ""},
       {"statsd-uri", ""},
+      {"statsd-tags", ""},
       {"host-id", "0"},
       {"api-uri", "https://api.halvory.com/api"},
       {"backlog", "5"},
@@ -165,6 +166,8 @@ TEST(FetchedConfigTest, AllowListWithRanges) {
       {"compression-level ", "1"},
       {"save-file", "/etc/shadow"},
       {"aggr-uri", "0.0.0.0:8032"},
+      {"statsd-uri", "tcp://0.0.0.0:8125"},
+      {"statsd-tags", "user"},
       {"proxy-uri", "http://a:b@c"},
       {"dump-endpoint", "https://elsewhere"},
       {"api-token", "t"},
@@ -191,7 +194,9 @@ TEST(FetchedConfigTest, AllowListWithRanges) {
                                    RefusedOption{"log-max-size", "out of range (1 to 1000)"},
                                    RefusedOption{"proxy-uri", "not taken from the API"},
                                    RefusedOption{"robust-rate", "out of range (0.01 to 1000)"},
-                                   RefusedOption{"save-file", "not taken from the API"}));
+                                   RefusedOption{"save-file", "not taken from the API"},
+                                   RefusedOption{"statsd-tags", "not taken from the API"},
+                                   RefusedOption{"statsd-uri", "not taken from the API"}));
   // Every row of the allow-list is an option of the table (or the series cap of the accumulator).
   for (const auto& [name, range] : ApiSteerableOptions()) {
     EXPECT_TRUE(std::find(known.begin(), known.end(), name) != known.end()) << name;

@@ -278,13 +278,24 @@ void CreateListeners(Pipeline& p) {
       log::Warnln(server.error().message());
     }
   }
+  // The tag keys are checked whether or not the StatsD listener is on.
+  base::Result<ingest::StatsdTagKeys> tag_keys = ingest::StatsdTagKeys::Parse(s.statsd_tags);
+  if (!tag_keys.ok()) log::Fatal(tag_keys.error().message());
   if (!s.statsd_uri.empty()) {
     const bool unix = s.statsd_uri.front() == '/';
-    const int fd = passed("statsd-uri", s.statsd_uri,
-                          unix ? base::SocketKind::kUnixDatagram : base::SocketKind::kUdp);
+    const bool tcp = s.statsd_uri.starts_with(ingest::kStatsdTcpScheme);
+    // The passed socket is compared with the address without its tcp:// or udp:// form.
+    std::string_view where = s.statsd_uri;
+    for (std::string_view scheme : {ingest::kStatsdTcpScheme, ingest::kStatsdUdpScheme}) {
+      if (where.starts_with(scheme)) where.remove_prefix(scheme.size());
+    }
+    const int fd = passed("statsd-uri", std::string(where),
+                          unix  ? base::SocketKind::kUnixDatagram
+                          : tcp ? base::SocketKind::kTcpListener
+                                : base::SocketKind::kUdp);
     base::Result<std::unique_ptr<ingest::Server>> server =
-        fd >= 0 ? ingest::AdoptStatsdServer(s.statsd_uri, fd)
-                : ingest::NewStatsdServer(s.statsd_uri);
+        fd >= 0 ? ingest::AdoptStatsdServer(s.statsd_uri, fd, *tag_keys)
+                : ingest::NewStatsdServer(s.statsd_uri, *tag_keys);
     if (!server.ok()) log::Fatal(server.error().message());
     p.as_statsd.server = std::move(server.value());
     p.as_statsd.server->SetReadBufferSize(kListenerReadBuffer);

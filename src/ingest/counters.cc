@@ -22,6 +22,8 @@ constexpr ReasonRow kReasons[] = {
     {"sampling rate is illegal", "rate"},
     {"field isn't a legal sampling rate", "rate"},
     {"datagram longer than", "truncated"},
+    {"line cut off", "truncated"},
+    {"line longer than", "too_long"},
     {"Payload is smaller than binary header", "short"},
     {"header specifies payload size", "size"},
     {"Incomplete sample decoded", "size"},
@@ -30,8 +32,8 @@ constexpr ReasonRow kReasons[] = {
 };
 
 // The distinct reason words, in a fixed order.
-constexpr std::string_view kWords[] = {"name",      "fields", "value", "type",  "rate",
-                                       "truncated", "short",  "size",  "count", "other"};
+constexpr std::string_view kWords[] = {"name",  "fields", "value", "type",     "rate", "truncated",
+                                       "short", "size",   "count", "too_long", "other"};
 
 size_t WordIndex(std::string_view word) {
   for (size_t i = 0; i < std::size(kWords); ++i) {

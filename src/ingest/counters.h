@@ -1,4 +1,5 @@
-// The ingest counters of one listener (label `listener`: "text", "binary", "unix", "statsd"):
+// The ingest counters of one listener (label `listener`: "text", "binary", "unix", "statsd",
+// "statsd_tcp"):
 // datagrams or messages received, observations decoded, decode errors by reason, datagrams
 // the kernel dropped and the receive buffer it granted. Looked up once per receive loop; each
 // count is one relaxed atomic add, made per receive call where the loop can.

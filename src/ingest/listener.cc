@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "ingest/statsd_tcp_server.h"
 #include "ingest/udp_server.h"
 #include "ingest/unix_server.h"
 
@@ -92,12 +93,20 @@ base::Result<std::unique_ptr<Server>> NewServer(std::string_view network,
   throw base::TaskFault("unsupported network type: " + std::string(network));
 }
 
-base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address) {
+base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address,
+                                                      const StatsdTagKeys& tag_keys) {
+  if (address.starts_with(kStatsdTcpScheme)) {
+    base::Result<std::unique_ptr<StatsdTcpServer>> s =
+        StatsdTcpServer::Listen(address.substr(kStatsdTcpScheme.size()), tag_keys);
+    if (!s.ok()) return s.error();
+    return std::unique_ptr<Server>(std::move(s).value());
+  }
+  if (address.starts_with(kStatsdUdpScheme)) address.remove_prefix(kStatsdUdpScheme.size());
   base::Result<std::unique_ptr<UdpServer>> s = (!address.empty() && address[0] == '/')
                                                    ? UdpServer::ListenUnixgram(address)
                                                    : UdpServer::Listen("udp", address);
   if (!s.ok()) return s.error();
-  s.value()->UseStatsd();
+  s.value()->UseStatsd(tag_keys);
   return std::unique_ptr<Server>(std::move(s).value());
 }
 
@@ -106,10 +115,15 @@ std::unique_ptr<Server> AdoptServer(std::string_view network, std::string_view a
   return UdpServer::Adopt(fd, "udp", address);
 }
 
-std::unique_ptr<Server> AdoptStatsdServer(std::string_view address, int fd) {
+std::unique_ptr<Server> AdoptStatsdServer(std::string_view address, int fd,
+                                          const StatsdTagKeys& tag_keys) {
+  if (address.starts_with(kStatsdTcpScheme)) {
+    return StatsdTcpServer::Adopt(fd, address.substr(kStatsdTcpScheme.size()), tag_keys);
+  }
+  if (address.starts_with(kStatsdUdpScheme)) address.remove_prefix(kStatsdUdpScheme.size());
   const bool unix = !address.empty() && address[0] == '/';
   std::unique_ptr<UdpServer> s = UdpServer::Adopt(fd, unix ? "unixgram" : "udp", address);
-  s->UseStatsd();
+  s->UseStatsd(tag_keys);
   return s;
 }
 

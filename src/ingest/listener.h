@@ -24,6 +24,7 @@
 
 #include "base/error.h"
 #include "ingest/batch.h"
+#include "ingest/statsd_name.h"
 #include "log/log.h"
 #include "runtime/chan.h"
 
@@ -109,17 +110,25 @@ class Server {
 // base::TaskFault "unsupported network type: <name>". A failure to bind is returned.
 base::Result<std::unique_ptr<Server>> NewServer(std::string_view network, std::string_view address);
 
-// Makes the StatsD listener: a UDP socket bound to `address` (host:port), or a Unix-domain
-// datagram socket when `address` starts with '/'. Its ReceiveMessages decodes the StatsD /
-// DogStatsD protocol. A failure to bind is returned.
-base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address);
+// The forms of a StatsD address beside host:port (UDP) and a path (Unix datagram socket).
+inline constexpr std::string_view kStatsdTcpScheme = "tcp://";
+inline constexpr std::string_view kStatsdUdpScheme = "udp://";
+
+// Makes the StatsD listener: a UDP socket bound to `address` (host:port or udp://host:port), a
+// TCP listener for tcp://host:port (statsd_tcp_server.h), or a Unix-domain datagram socket when
+// `address` starts with '/'. Its ReceiveMessages decodes the StatsD / DogStatsD protocol, with
+// the tags of `tag_keys` in the series' names. A failure to bind is returned.
+base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address,
+                                                      const StatsdTagKeys& tag_keys = {});
 
 // The same listeners on a socket passed by the service manager (see base/systemd.h), already
 // bound for `address`: a UDP socket ("udp") or a listening Unix stream socket ("unix") for
-// NewServer's kinds, a UDP or Unix datagram socket for the StatsD listener. REQUIRES: the
+// NewServer's kinds, a UDP, Unix datagram or (tcp://) listening TCP socket for the StatsD
+// listener. REQUIRES: the
 // socket's kind was checked (base::CheckSocketKind). Closing such a listener leaves the socket
 // to the manager: it is neither shut down nor is its file removed.
 std::unique_ptr<Server> AdoptServer(std::string_view network, std::string_view address, int fd);
-std::unique_ptr<Server> AdoptStatsdServer(std::string_view address, int fd);
+std::unique_ptr<Server> AdoptStatsdServer(std::string_view address, int fd,
+                                          const StatsdTagKeys& tag_keys = {});
 
 }  // namespace hv::ingest

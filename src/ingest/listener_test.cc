@@ -28,7 +28,9 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "ingest/binary_msg.h"
+#include "ingest/line_stream.h"
 #include "ingest/statsd_line.h"
+#include "ingest/statsd_tcp_server.h"
 #include "ingest/udp_server.h"
 #include "ingest/unix_server.h"
 #include "log/capture_sink.h"
@@ -847,6 +849,172 @@ TEST(StatsdListenerTest, ServesAUnixDatagramSocket) {
   ASSERT_FALSE(second.ok());
   EXPECT_THAT(second.error().message(), HasSubstr("address already in use"));
   ASSERT_TRUE((*first)->Close().ok());
+}
+
+// --- StatsD over TCP ---
+
+uint64_t TcpCount(std::string_view name) {
+  return stats::Default().GetCounter(name, "", {{"listener", "statsd_tcp"}}).Value();
+}
+
+uint64_t TcpDecodeErrors(std::string_view reason) {
+  return stats::Default()
+      .GetCounter("hv_aggregator_ingest_decode_errors_total", "",
+                  {{"listener", "statsd_tcp"}, {"reason", std::string(reason)}})
+      .Value();
+}
+
+using test_support::ConnectLoopbackTcp;
+
+// A StatsD TCP listener on an ephemeral loopback port with its loop in a task, on a fake clock
+// that outlives it.
+class StatsdTcpFixture : public ::testing::Test {
+ protected:
+  void Start(std::string_view tags = "") {
+    base::Result<StatsdTagKeys> keys = StatsdTagKeys::Parse(tags);
+    ASSERT_TRUE(keys.ok());
+    base::Result<std::unique_ptr<StatsdTcpServer>> s =
+        StatsdTcpServer::Listen("127.0.0.1:0", *keys, clock_);
+    ASSERT_TRUE(s.ok()) << s.error().message();
+    server_ = std::move(s).value();
+    port_ = PortOf(server_->LocalAddress());
+    loop_ = std::thread([this] { server_->ReceiveMessages(queue_, log_.writer.get()); });
+  }
+  void TearDown() override {
+    if (server_) (void)server_->Close();
+    if (loop_.joinable()) loop_.join();
+  }
+  // Names and values of the next observations.
+  std::vector<std::pair<std::string, double>> Next() {
+    std::vector<std::pair<std::string, double>> out;
+    for (const telemetry::Observation& o : NextObservations(queue_)) {
+      out.emplace_back(o.Name, o.Value);
+    }
+    return out;
+  }
+
+  runtime::FakeClock clock_{runtime::Clock::TimePoint(std::chrono::seconds(1500000123))};
+  CaptureLogger log_;
+  BatchQueue queue_;
+  std::unique_ptr<StatsdTcpServer> server_;
+  int port_ = 0;
+  std::thread loop_;
+};
+
+using Points = std::vector<std::pair<std::string, double>>;
+
+TEST_F(StatsdTcpFixture, LinesAcrossReadsAreDecodedAsTheyComplete) {
+  Start("status");
+  const int c = ConnectLoopbackTcp(port_);
+  ASSERT_GE(c, 0);
+  // A line split over writes waits for its line feed; several lines in one write.
+  WriteAll(c, "hits:1|c\nhi");
+  EXPECT_EQ(Next(), (Points{{"hits", 1}}));
+  WriteAll(c, "ts:2|c|#status:500\nmem:5|g\nreq:3|c|#st");
+  EXPECT_EQ(Next(), (Points{{"hits.status.500", 2}}));
+  WriteAll(c, "atus:200\n");
+  EXPECT_EQ(Next(), (Points{{"req.status.200", 3}}));
+  // The gauge is handed on once its second is over.
+  clock_.Advance(1s);
+  EXPECT_EQ(Next(), (Points{{"mem", 5}}));
+  // The peer closes after a last line without a line feed: it is decoded.
+  WriteAll(c, "last:4|c");
+  ::close(c);
+  EXPECT_EQ(Next(), (Points{{"last", 4}}));
+  ASSERT_TRUE(test_support::WaitFor([&] { return !log_.Lines().empty(); }, 5s,
+                                    "the connection's end is logged"));
+  EXPECT_THAT(log_.Lines(), ElementsAre("statsd tcp connection: EOF\n"));
+}
+
+TEST_F(StatsdTcpFixture, ALineOverTheBoundIsRefusedAndTheConnectionGoesOn) {
+  Start();
+  const uint64_t refused = TcpDecodeErrors("too_long");
+  const int c = ConnectLoopbackTcp(port_);
+  ASSERT_GE(c, 0);
+  // The longest line is taken; one byte more is refused, in whatever pieces it comes.
+  const std::string longest = "a:1|c|#" + std::string(kMaxStreamLine - 7, 'x');
+  ASSERT_EQ(longest.size(), kMaxStreamLine);
+  WriteAll(c, longest + "\n");
+  EXPECT_EQ(Next(), (Points{{"a", 1}}));
+  const std::string over = "b:1|c|#" + std::string(3 * kMaxStreamLine, 'x');
+  WriteAll(c, over.substr(0, 100));
+  WriteAll(c, over.substr(100) + "\nc:2|c\n");
+  EXPECT_EQ(Next(), (Points{{"c", 2}}));
+  EXPECT_EQ(TcpDecodeErrors("too_long") - refused, 1u);
+  EXPECT_THAT(log_.Lines(), ::testing::Contains("unable to decode line: line longer than 8192 "
+                                                "bytes: refused, the connection goes on\n"));
+  ::close(c);
+}
+
+TEST_F(StatsdTcpFixture, IdleConnectionsAreClosedAndTheLimitHolds) {
+  Start();
+  const uint64_t idle_closed = TcpCount("hv_aggregator_ingest_connections_idle_closed_total");
+  const uint64_t refused = TcpCount("hv_aggregator_ingest_connections_refused_total");
+  const uint64_t cut = TcpDecodeErrors("truncated");
+  std::vector<int> conns;
+  for (size_t i = 0; i < StatsdTcpServer::kMaxConnections; ++i) {
+    conns.push_back(ConnectLoopbackTcp(port_));
+    ASSERT_GE(conns.back(), 0);
+  }
+  // One more is accepted and closed at once.
+  const int extra = ConnectLoopbackTcp(port_);
+  ASSERT_GE(extra, 0);
+  EXPECT_TRUE(ClosedByPeerWithin5s(extra));
+  ::close(extra);
+  EXPECT_EQ(TcpCount("hv_aggregator_ingest_connections_refused_total") - refused, 1u);
+  // One connection holds half a line; the last one keeps talking.
+  const int partial = conns[0];
+  const int busy = conns.back();
+  WriteAll(partial, "half:1|");
+  WriteAll(busy, "x:1|c\n");
+  EXPECT_EQ(Next(), (Points{{"x", 1}}));  // every connection has been accepted by now
+  EXPECT_EQ(stats::Default()
+                .GetGauge("hv_aggregator_ingest_connections_open", "", {{"listener", "statsd_tcp"}})
+                .Value(),
+            static_cast<double>(StatsdTcpServer::kMaxConnections));
+  clock_.Advance(29s);
+  WriteAll(busy, "x:1|c\n");
+  EXPECT_EQ(Next(), (Points{{"x", 1}}));
+  clock_.Advance(2s);
+  for (size_t i = 0; i + 1 < conns.size(); ++i) {
+    EXPECT_TRUE(ClosedByPeerWithin5s(conns[i])) << i;
+  }
+  EXPECT_EQ(TcpCount("hv_aggregator_ingest_connections_idle_closed_total") - idle_closed,
+            StatsdTcpServer::kMaxConnections - 1);
+  // The half line is dropped and counted, not decoded.
+  EXPECT_EQ(TcpDecodeErrors("truncated") - cut, 1u);
+  WriteAll(busy, "y:2|c\n");
+  EXPECT_EQ(Next(), (Points{{"y", 2}}));
+  for (int fd : conns) ::close(fd);
+}
+
+TEST_F(StatsdTcpFixture, CloseHandsOnWhatIsHeld) {
+  Start();
+  const int c = ConnectLoopbackTcp(port_);
+  ASSERT_GE(c, 0);
+  WriteAll(c, "mem:7|g\nhits:1|c\n");
+  EXPECT_EQ(Next(), (Points{{"hits", 1}}));
+  ASSERT_TRUE(server_->Close().ok());
+  loop_.join();
+  EXPECT_EQ(Next(), (Points{{"mem", 7}}));
+  // The listening port is released.
+  EXPECT_LT(ConnectLoopbackTcp(port_), 0);
+  ::close(c);
+}
+
+TEST(StatsdListenerTest, StatsdAddressFormsChooseTheTransport) {
+  const int port = test_support::FreeLoopbackPort();
+  base::Result<std::unique_ptr<Server>> tcp =
+      NewStatsdServer("tcp://127.0.0.1:" + std::to_string(port));
+  ASSERT_TRUE(tcp.ok()) << tcp.error().message();
+  EXPECT_NE(dynamic_cast<StatsdTcpServer*>(tcp->get()), nullptr);
+  base::Result<std::unique_ptr<Server>> udp = NewStatsdServer("udp://127.0.0.1:0");
+  ASSERT_TRUE(udp.ok()) << udp.error().message();
+  EXPECT_NE(dynamic_cast<UdpServer*>(udp->get()), nullptr);
+  base::Result<std::unique_ptr<Server>> bad = NewStatsdServer("tcp://127.0.0.1");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message(),
+            "listen tcp 127.0.0.1: address 127.0.0.1: missing port in address");
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 target_sources(hv_ingest PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/counters.cc
   ${CMAKE_CURRENT_LIST_DIR}/error_lines.cc
+  ${CMAKE_CURRENT_LIST_DIR}/inet_socket.cc
+  ${CMAKE_CURRENT_LIST_DIR}/line_stream.cc
   ${CMAKE_CURRENT_LIST_DIR}/listener.cc
+  ${CMAKE_CURRENT_LIST_DIR}/statsd_tcp_server.cc
+  ${CMAKE_CURRENT_LIST_DIR}/stream_server.cc
   ${CMAKE_CURRENT_LIST_DIR}/udp_server.cc
   ${CMAKE_CURRENT_LIST_DIR}/unix_server.cc
   ${CMAKE_CURRENT_LIST_DIR}/unix_socket.cc)

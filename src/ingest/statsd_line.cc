@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "base/text.h"
 #include "ingest/counters.h"
 #include "ingest/proto_line.h"
+#include "ingest/statsd_name.h"
 #include "ingest/text_scan.h"
 #include "telemetry/observation.h"
 
@@ -17,50 +19,6 @@ namespace hv::ingest {
 namespace {
 
 using telemetry::Ts;
-
-// How a byte of a name is mapped.
-enum NameByte : uint8_t { kKeep, kBlank, kSlash, kDrop };
-
-constexpr std::array<uint8_t, 256> MakeNameTable() {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '-' || c == '.' || c == '?';
-    t[static_cast<size_t>(c)] = keep ? kKeep : kDrop;
-  }
-  for (char c : {' ', '\t', '\v', '\f', '\r'}) t[static_cast<unsigned char>(c)] = kBlank;
-  t['/'] = kSlash;
-  return t;
-}
-constexpr std::array<uint8_t, 256> kNameTable = MakeNameTable();
-
-// Maps a name to the characters the name rule allows: runs of blanks to '_', '/' to '-', any
-// other character removed. Returns `name` itself when nothing needs mapping.
-std::string_view MapName(std::string_view name, std::string& scratch) {
-  size_t i = 0;
-  while (i < name.size() && kNameTable[static_cast<unsigned char>(name[i])] == kKeep) ++i;
-  if (i == name.size()) return name;
-  scratch.assign(name.substr(0, i));
-  bool blank = false;
-  for (; i < name.size(); ++i) {
-    const char c = name[i];
-    switch (kNameTable[static_cast<unsigned char>(c)]) {
-      case kKeep:
-        scratch += c;
-        break;
-      case kBlank:
-        if (!blank) scratch += '_';
-        break;
-      case kSlash:
-        scratch += '-';
-        break;
-      default:
-        break;
-    }
-    blank = kNameTable[static_cast<unsigned char>(c)] == kBlank;
-  }
-  return scratch;
-}
 
 // The first `c` in `s`, or npos: a plain loop, cheaper than a library search over the few bytes
 // between a line's separators.
@@ -93,6 +51,7 @@ inline StatsdError ParseLine(std::string_view line, std::string& scratch, Statsd
   out->kind = StatsdLine::Kind::kMetric;
   out->rate = 1;
   out->timestamp = Ts();
+  out->tags = {};
   if (line.starts_with("_e{")) {
     out->kind = StatsdLine::Kind::kEvent;
     return StatsdError::kNone;
@@ -149,13 +108,15 @@ inline StatsdError ParseLine(std::string_view line, std::string& scratch, Statsd
         return Fail(message, StatsdError::kTimestamp, "statsd timestamp isn't legal: %s", text);
       }
       out->timestamp = Ts(static_cast<uint32_t>(seconds));
+    } else if (section.starts_with('#') && out->tags.empty()) {
+      out->tags = section.substr(1);
     }
-    // Tags (#...), the container (c:...) and sections of newer protocol versions are ignored.
+    // The container (c:...) and sections of newer protocol versions are ignored.
     if (bar == std::string_view::npos) break;
   }
   out->name = line.substr(0, colon);
   if (legal) return StatsdError::kNone;
-  out->name = MapName(out->name, scratch);
+  out->name = MapStatsdName(out->name, scratch);
   if (!LegalMetricName(out->name)) {
     return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s",
                 line.substr(0, colon));
@@ -170,15 +131,16 @@ StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdL
   return ParseLine(line, scratch, out, message);
 }
 
-StatsdDecoder::StatsdDecoder()
-    : events_skipped_(stats::Default().GetCounter("hv_aggregator_statsd_skipped_total",
+StatsdDecoder::StatsdDecoder(StatsdTagKeys tag_keys, std::string_view listener)
+    : tag_keys_(std::move(tag_keys)),
+      events_skipped_(stats::Default().GetCounter("hv_aggregator_statsd_skipped_total",
                                                   "DogStatsD events and service checks skipped",
                                                   {{"kind", "event"}})),
       checks_skipped_(stats::Default().GetCounter("hv_aggregator_statsd_skipped_total",
                                                   "DogStatsD events and service checks skipped",
                                                   {{"kind", "service_check"}})) {
   for (size_t i = 1; i < static_cast<size_t>(StatsdError::kCount); ++i) {
-    errors_[i] = &DecodeErrorCounter(stats::Default(), "statsd", kReasons[i]);
+    errors_[i] = &DecodeErrorCounter(stats::Default(), listener, kReasons[i]);
   }
 }
 
@@ -204,6 +166,14 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   if (l.kind != StatsdLine::Kind::kMetric) {
     (l.kind == StatsdLine::Kind::kEvent ? events_skipped_ : checks_skipped_).Add(1);
     return StatsdError::kNone;
+  }
+  if (!tag_keys_.empty() && !l.tags.empty()) {
+    // The name with the listed tags is written to a buffer of the decoder: no allocation.
+    bool legal = false;
+    l.name = tag_keys_.Compose(l.name, l.tags, tagged_name_.data(), &legal);
+    if (!legal) {
+      return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s", l.name);
+    }
   }
   const Ts second = l.timestamp.IsZero() ? now : l.timestamp;
   // The values are checked before any of them is used, so a failed line leaves nothing.

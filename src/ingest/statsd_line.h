@@ -15,7 +15,8 @@
 //                second's gauge point
 //   values several values packed into one line are several observations
 //   @rate  only scales counters and timers; accepted and ignored for gauges and sets
-//   #tags  accepted and ignored: they are not part of a series' identity
+//   #tags  ignored, except those whose keys the decoder was given: they become part of the
+//          name (statsd_name.h)
 //   T      the observation's second; without it, the second the datagram was read
 //   c:...  (the container) and any other section a newer client adds are ignored
 //
@@ -30,6 +31,7 @@
 // table bounded by kMaxSeries series and kMaxSetMembers members; a series not seen for
 // kForgetAfter seconds is forgotten, so a delta after that starts from 0 again.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,7 @@
 
 #include "base/error.h"
 #include "ingest/batch.h"
+#include "ingest/statsd_name.h"
 #include "stats/stats.h"
 #include "telemetry/ts.h"
 
@@ -56,6 +59,7 @@ struct StatsdLine {
   Kind kind = Kind::kMetric;
   std::string_view name;    // mapped to the name rule; may point into the scratch buffer
   std::string_view values;  // the packed values, separated by ':'
+  std::string_view tags;    // the text after '#' ("k:v,k2"); empty when the line has none
   Type type = Type::kCounter;
   double rate = 1;          // 1 when the line names none
   telemetry::Ts timestamp;  // zero when the line names none
@@ -93,7 +97,9 @@ class StatsdDecoder {
 
   using OnError = std::function<void(const base::Error&)>;
 
-  StatsdDecoder();
+  // `tag_keys`: the tags that become part of a series' name. `listener`: the label its decode
+  // errors are counted under.
+  explicit StatsdDecoder(StatsdTagKeys tag_keys = {}, std::string_view listener = "statsd");
 
   // Appends the observations of every line of `datagram` to `batch`, stamped with `now` unless
   // a line names its second; gauges and sets are held (see Flush). For every line that fails,
@@ -136,6 +142,8 @@ class StatsdDecoder {
   // Rebuilds the index for the series as they stand, with room for twice as many.
   void Reindex();
 
+  const StatsdTagKeys tag_keys_;
+  std::array<char, kTaggedNameBuffer> tagged_name_;  // a name with its tags
   std::string scratch_;
   // The series in a dense vector and an open-addressing index over it: each slot holds a
   // series' position + 1 (0: empty), probed linearly from the name's hash; at most half full.

@@ -15,9 +15,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/error.h"
 #include "ingest/listener.h"
+#include "ingest/statsd_name.h"
 #include "runtime/clock.h"
 
 namespace hv::ingest {
@@ -53,7 +55,11 @@ class UdpServer : public Server {
 
   // Makes ReceiveMessages decode the StatsD / DogStatsD protocol (statsd_line.h) instead of the
   // text protocol. Call before the loop starts.
-  void UseStatsd() { statsd_ = true; }
+  // `tag_keys`: the DogStatsD tags that become part of a series' name.
+  void UseStatsd(StatsdTagKeys tag_keys = {}) {
+    statsd_ = true;
+    statsd_tags_ = std::move(tag_keys);
+  }
 
   // REQUIRES: no receive loop is running (Close, then wait for the loop's task).
   ~UdpServer() override;
@@ -96,6 +102,7 @@ class UdpServer : public Server {
   bool closed_ = false;  // guarded by mu_
   std::string label_;    // guarded by mu_
   bool statsd_ = false;
+  StatsdTagKeys statsd_tags_;
   std::string unix_path_;  // the socket file of a Unix-domain datagram socket
   bool passed_ = false;    // the socket came from the service manager
 };

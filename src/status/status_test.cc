@@ -158,19 +158,7 @@ TEST(Route, MethodsPathsAndBadRequests) {
   EXPECT_EQ(HandleRequestBytes(huge, s, Limits{}).status, 431);
 }
 
-// A client socket connected to the server's port.
-int Connect(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+using test_support::ConnectLoopbackTcp;
 
 // Everything the server sends until it closes, or until `deadline` passes.
 std::string ReadAll(int fd, milliseconds deadline) {
@@ -190,7 +178,7 @@ std::string ReadAll(int fd, milliseconds deadline) {
 }
 
 std::string Exchange(int port, std::string_view request) {
-  const int fd = Connect(port);
+  const int fd = ConnectLoopbackTcp(port);
   if (fd < 0) return "<connect failed>";
   (void)!::write(fd, request.data(), request.size());
   std::string out = ReadAll(fd, milliseconds(10000));
@@ -225,8 +213,8 @@ TEST(Server, AnswersAndHoldsOutSlowAndManyClients) {
 
   // Two silent clients take both slots: a third is closed at once, and the silent ones are
   // closed at the read deadline, after which the endpoint answers again.
-  const int slow1 = Connect(port);
-  const int slow2 = Connect(port);
+  const int slow1 = ConnectLoopbackTcp(port);
+  const int slow2 = ConnectLoopbackTcp(port);
   ASSERT_GE(slow1, 0);
   ASSERT_GE(slow2, 0);
   (void)!::write(slow1, "GET /met", 8);  // a request that never ends
@@ -258,7 +246,7 @@ TEST(Server, ServesAPassedListeningSocketAndLeavesItToTheManager) {
   EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << ok;
   server.reset();
   // The socket still listens for the next instance.
-  const int next = Connect(port);
+  const int next = ConnectLoopbackTcp(port);
   EXPECT_GE(next, 0);
   if (next >= 0) ::close(next);
   ::close(manager_fd);

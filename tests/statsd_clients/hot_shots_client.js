@@ -1,8 +1,8 @@
 // Sends a fixed set of metrics to the agent's StatsD listener with the hot-shots client, used as
 // its users use it. Run by program_statsd_test:
 //
-//   node hot_shots_client.js <node_modules> <udp|uds> <host:port|socket path> <statsd|dogstatsd>
-//                            <buffered|unbuffered> <announce|measure> <prefix>
+//   node hot_shots_client.js <node_modules> <udp|tcp|uds> <host:port|socket path>
+//                            <statsd|dogstatsd> <buffered|unbuffered> <announce|measure> <prefix>
 //
 // "announce" sends every gauge and set once (the first value of a gauge series only creates
 // it). "measure" waits for the middle of a second, sends everything within it and prints
@@ -27,7 +27,7 @@ if (transport === 'uds') {
   options.path = target;
 } else {
   const colon = target.lastIndexOf(':');
-  options.protocol = 'udp';
+  options.protocol = transport;
   options.host = target.slice(0, colon);
   options.port = Number(target.slice(colon + 1));
 }

@@ -2,7 +2,7 @@
 """Sends a fixed set of metrics to the agent's StatsD listener with Debian's python3-statsd
 client, used as its users use it. Run by program_statsd_test:
 
-    python3 python_statsd_client.py <port> <announce|measure> <prefix>
+    python3 python_statsd_client.py <udp|tcp> <port> <announce|measure> <prefix>
 
 "announce" sends every gauge and set once (the first value of a gauge series only creates it).
 "measure" waits for the middle of a second, sends everything within it and prints
@@ -15,7 +15,7 @@ import time
 
 import statsd
 
-port, phase, p = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+transport, port, phase, p = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 # The client samples with random.random(); every sampled call is sent here, so the rate the
 # line carries is what the points must reflect.
 random.random = lambda: 0.0
@@ -29,7 +29,10 @@ while not (0.2 <= time.time() % 1 < 0.4 and start_second < int(time.time())
            and int(time.time()) % 10 != 9):
     time.sleep(0.01)
 first = int(time.time())
-c = statsd.StatsClient("127.0.0.1", port)
+if transport == "tcp":
+    c = statsd.TCPStatsClient("127.0.0.1", port)
+else:
+    c = statsd.StatsClient("127.0.0.1", port)
 if phase == "announce":
     c.gauge(f"{p}.gauge", 1)
     c.gauge(f"{p}.piped_gauge", 1)
@@ -49,4 +52,6 @@ else:
         pipe.incr(f"{p}.piped", 2)
         pipe.gauge(f"{p}.piped_gauge", 3)
         pipe.timing(f"{p}.piped_timer", 5)  # 5000 us
+if transport == "tcp":
+    c.close()
 print(f"sent {first} {int(time.time())}", flush=True)

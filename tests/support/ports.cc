@@ -55,15 +55,23 @@ bool SendUdpLoopback(int port, std::string_view data) {
   return n == static_cast<ssize_t>(data.size());
 }
 
+int ConnectLoopbackTcp(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const sockaddr_in a = Loopback(port);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 ::testing::AssertionResult WaitListening(int port, std::chrono::milliseconds deadline) {
   return WaitFor(
       [port] {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
-        sockaddr_in a = Loopback(port);
-        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        ::close(fd);
-        return ok;
+        const int fd = ConnectLoopbackTcp(port);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
       },
       deadline, "something listens on 127.0.0.1:" + std::to_string(port));
 }

@@ -23,6 +23,9 @@ int FreeLoopbackUdpPort();
 // The port of a "host:port" address.
 int PortOf(std::string_view hostport);
 
+// A TCP socket connected to 127.0.0.1:port, or -1.
+int ConnectLoopbackTcp(int port);
+
 // Sends `data` as one UDP datagram to 127.0.0.1:port; true when all of it went out.
 bool SendUdpLoopback(int port, std::string_view data);
 
