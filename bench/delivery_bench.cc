@@ -1,7 +1,8 @@
 // Micro-benchmarks of the upload path: BuildSeries and the JSON encoding of one minute of
 // 100 000 series with 60 points each, the gzip compression of that JSON (libdeflate, what the
-// uploads use, and zlib, at several levels), and FilterTop over 100 000 series of which 90 000
-// are query-family names.
+// uploads use, and zlib, at several levels), packing, joining, spooling and reading back that
+// minute (CPU and bytes allocated), and FilterTop over 100 000 series of which 90 000 are
+// query-family names.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "records/json_writer.h"
 #include "records/records.h"
 #include "stats/stats.h"
+#include "support/alloc_count.h"
 #include "telemetry/observation_matrix.h"
 
 namespace hv::delivery {
@@ -210,22 +212,33 @@ void BM_SpoolWriteMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_SpoolWriteMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reading that minute back: the file read (size-capped, ownership checked), decompressed and
-// decoded to check it and count its records; the body is kept as read.
+// Reading that minute back: the file read (size-capped, ownership checked), inflated piece by
+// piece and checked and counted as it comes (its records are not decoded); the body is kept as
+// read. The counters: the file's size, the bytes allocated per read-back (operator new; zlib's
+// own state of about 40 KiB comes on top) and their ratio to the file.
 void BM_SpoolReadMinute(benchmark::State& state) {
   const Batch minute = Batch::Pack(BuildSeries(MinuteOfPlainSeries()));
   BenchSpool spool;
   (*spool).Write(minute).value();
   size_t hosts = 0;
+  long allocated = 0;
   for (auto _ : state) {
+    const long before = test_support::AllocatedBytes();
     std::optional<Batch> b = (*spool).Next();
+    allocated += test_support::AllocatedBytes() - before;
     hosts = b->Hosts().size();
     (*spool).Release(b->SpoolFile());
   }
+  const double file = static_cast<double>(minute.Body().size());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(minute.Body().size()));
   state.counters["hosts"] = static_cast<double>(hosts);
+  state.counters["file_bytes"] = file;
+  state.counters["alloc_bytes"] =
+      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+  state.counters["alloc_per_file_byte"] =
+      benchmark::Counter(static_cast<double>(allocated) / file, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SpoolReadMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpoolReadMinute)->Unit(benchmark::kMillisecond);
 
 // `n` series of which nine in ten are query-family names (queries with three dimensions,
 // tagged queries, process-list callers) and the rest plain.
