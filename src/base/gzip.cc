@@ -137,6 +137,8 @@ Error GunzipPieces(std::string_view data, size_t limit, size_t piece_bytes,
   return err;
 }
 
+uint32_t Crc32(std::string_view data) { return libdeflate_crc32(0, data.data(), data.size()); }
+
 Result<std::string> Gunzip(std::string_view data, size_t limit) {
   std::string out;
   out.reserve(std::min(limit, data.size() * 4 + 256));

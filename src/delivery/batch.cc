@@ -69,6 +69,14 @@ base::Result<Batch> Batch::FromBody(std::string body, size_t limit) {
   return b;
 }
 
+Batch Batch::Known(std::string body, std::vector<HostCount> hosts, uint32_t first_start) {
+  Batch b;
+  b.body_ = std::move(body);
+  b.hosts_ = std::move(hosts);
+  b.first_start_ = first_start;
+  return b;
+}
+
 Batch Batch::Join(const std::deque<Batch>& batches, int level) {
   size_t encodable = 0;
   const Batch* only = nullptr;

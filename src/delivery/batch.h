@@ -44,6 +44,10 @@ class Batch {
   // records are never decoded, and beside the body only a constant is held.
   static base::Result<Batch> FromBody(std::string body, size_t limit = kMaxBatchJsonBytes);
 
+  // A batch from a body whose counts are known already (a spool file this process wrote,
+  // read back and found unchanged).
+  static Batch Known(std::string body, std::vector<HostCount> hosts, uint32_t first_start);
+
   // The backlog, front first, as one batch: the JSON arrays are joined element after element
   // without decoding them and compressed again at `level` (one batch keeps its body). Batches
   // that cannot be encoded are left out.

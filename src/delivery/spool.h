@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "delivery/batch.h"
@@ -60,7 +61,10 @@ class Spool {
   base::Result<std::string> Write(const Batch& batch, bool hold = false);
 
   // The oldest file not held, read back as a batch (its SpoolFile set) and held; nullopt when
-  // there is none. A file that cannot be read back is moved aside on the way.
+  // there is none. A file that cannot be read back is moved aside on the way. Only the file's
+  // bytes are held: a file this process wrote is found unchanged by its checksum and takes the
+  // counts kept when it was written; any other is checked and counted as it is inflated
+  // (Batch::FromBody), its records never decoded.
   std::optional<Batch> Next();
   // The upload of a spooled batch succeeded: its file is removed.
   void Remove(const std::string& path);
@@ -72,10 +76,19 @@ class Spool {
   const std::string& Dir() const { return options_.dir; }
 
  private:
+  // What Write knew of a batch, kept beside its file for Next.
+  struct Written {
+    std::vector<HostCount> hosts;
+    uint32_t first_start = 0;
+    uint32_t crc = 0;  // base::Crc32 of the body
+  };
   struct File {
     uint64_t size = 0;
     uint32_t minute = 0;
+    std::optional<Written> written;  // none for a file found at start
   };
+  // REQUIRES: mu_ held.
+  base::Result<Batch> ReadBack(const std::string& name) const;
   // REQUIRES: mu_ held.
   void Expire();
   void MoveAside(const std::string& name, const std::string& why);
