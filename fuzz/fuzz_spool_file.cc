@@ -1,6 +1,8 @@
 // Spool files are untrusted input when the agent starts: any content in a spool file is read
 // back as a batch or moved aside, never a crash, within the size and decompression limits; a
-// batch read back keeps its bytes, and its counts match its decoded records.
+// batch read back keeps its bytes, and its counts (read while inflating, without decoding the
+// records) match its decoded records. The reader's verdict and counts do not depend on the
+// pieces the content is inflated in.
 
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include "base/files.h"
+#include "base/gzip.h"
 #include "delivery/batch.h"
 #include "delivery/spool.h"
 #include "log/log.h"
@@ -34,6 +37,11 @@ void CheckBatch(const hv::delivery::Batch& b, std::string_view body) {
   if (b.Body() != body) std::abort();
   auto metrics = b.Metrics();
   if (!metrics.ok() || metrics->size() != b.Hosts().size()) std::abort();
+  uint32_t first_start = 0;
+  for (const hv::records::HostMetrics& h : *metrics) {
+    if (first_start == 0 && !h.Metrics.empty()) first_start = h.Metrics.front().StartTs;
+  }
+  if (first_start != b.FirstStart()) std::abort();
   for (size_t i = 0; i < metrics->size(); ++i) {
     if ((*metrics)[i].Host != b.Hosts()[i].host ||
         (*metrics)[i].Metrics.size() != b.Hosts()[i].series) {
@@ -49,10 +57,30 @@ void CheckBatch(const hv::delivery::Batch& b, std::string_view body) {
 
 }  // namespace
 
+// The content inflated in pieces of 1 to 61 bytes (chosen by the input) read as a batch:
+// the same verdict and counts as the usual pieces.
+void CheckSmallPieces(const std::string& body, const hv::base::Result<hv::delivery::Batch>& direct,
+                      size_t piece) {
+  hv::records::BatchShape shape;
+  hv::base::Error shape_error;
+  hv::base::Error err = hv::base::GunzipPieces(body, hv::delivery::kMaxBatchJsonBytes, piece,
+                                               [&](std::string_view p) {
+                                                 shape_error = shape.Feed(p);
+                                                 return !shape_error;
+                                               });
+  if (!err && !shape_error) shape_error = shape.Finish();
+  const bool ok = !err && !shape_error;
+  if (ok != direct.ok()) std::abort();
+  if (ok && (shape.Hosts() != direct->Hosts() || shape.FirstStart() != direct->FirstStart())) {
+    std::abort();
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string body(reinterpret_cast<const char*>(data), size);
   auto direct = hv::delivery::Batch::FromBody(body);
   if (direct.ok()) CheckBatch(*direct, body);
+  CheckSmallPieces(body, direct, 1 + (size > 0 ? data[size - 1] % 61 : 0));
 
   // The same bytes as a file found in the spool directory at start.
   static hv::stats::Registry registry;

@@ -45,6 +45,7 @@ class ShapeHandler {
     if (level_ == kDocument) return Descend(kHostList);
     if (level_ == kHostRecord && member_ == Member::kMetrics) {
       hosts_.back().series = 0;
+      host_first_start_ = 0;
       return Descend(kSeriesList);
     }
     return SkipContainer(ec);
@@ -54,6 +55,7 @@ class ShapeHandler {
     if (level_ == kHostList) {
       hosts_.push_back({});
       host_seen_ = false;
+      host_first_start_ = 0;
       return Descend(kHostRecord);
     }
     if (level_ == kSeriesList) {
@@ -64,7 +66,10 @@ class ShapeHandler {
   }
   bool on_array_end(size_t, error_code&) { return Leave(); }
   bool on_object_end(size_t, error_code& ec) {
-    if (skip_ == 0 && level_ == kHostRecord && !host_seen_) return Fail(ec);
+    if (skip_ == 0 && level_ == kHostRecord) {
+      if (!host_seen_) return Fail(ec);
+      if (first_start_ == 0) first_start_ = host_first_start_;
+    }
     return Leave();
   }
 
@@ -99,6 +104,7 @@ class ShapeHandler {
   bool on_null(error_code& ec) {
     if (skip_ == 0 && level_ == kHostRecord && member_ == Member::kMetrics) {
       hosts_.back().series = 0;  // as the record reader takes it: no series
+      host_first_start_ = 0;
       member_ = Member::kNone;
       return true;
     }
@@ -154,7 +160,7 @@ class ShapeHandler {
       host_seen_ = true;
     } else if (member_ == Member::kStartTs) {
       if (v > std::numeric_limits<uint32_t>::max()) return Fail(ec);
-      if (first_series_ && first_start_ == 0) first_start_ = static_cast<uint32_t>(v);
+      if (first_series_) host_first_start_ = static_cast<uint32_t>(v);
     } else if (member_ != Member::kOther) {
       return Fail(ec);
     }
@@ -172,7 +178,8 @@ class ShapeHandler {
   Member member_ = Member::kNone;
   int skip_ = 0;  // containers open inside a skipped member
   bool host_seen_ = false;
-  bool first_series_ = false;
+  bool first_series_ = false;      // in the first series of the host's metrics
+  uint32_t host_first_start_ = 0;  // the start of that series, so far
   char key_[kLongestKey] = {};
   size_t key_size_ = 0;  // kLongestKey + 1: longer than any key looked at
 };

@@ -69,6 +69,10 @@ TEST(BatchShapeTest, ReadsWhatTheRecordReaderTakes) {
       {R"([{"host":1,"metrics":[{"name":"a"}]},{"host":2,"metrics":[{"startts":60}]}])",
        {{1, 1}, {2, 1}},
        60},
+      {R"([{"host":1,"metrics":[{"startts":5}],"metrics":[{}]},)"
+       R"({"host":2,"metrics":[{"startts":7,"startts":8},{"startts":9}]}])",
+       {{1, 1}, {2, 2}},
+       8},
   };
   for (const Case& c : cases) {
     const Shape s = Read(c.text);
