@@ -159,6 +159,8 @@ base::Result<std::string> Spool::Write(const Batch& batch, bool hold) {
 std::optional<Batch> Spool::Next() {
   std::lock_guard<std::mutex> l(mu_);
   Expire();
+  // One file out at a time (held_ holds the files written ahead, and those handed out).
+  if (held_.size() > ahead_.size()) return std::nullopt;
   for (auto it = files_.begin(); it != files_.end();) {
     const std::string name = it->first;
     ++it;

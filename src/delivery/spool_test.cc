@@ -155,13 +155,13 @@ TEST_F(SpoolTest, WritesPrivateFilesAndHandsThemOutOldestFirst) {
   std::optional<Batch> a = spool->Next();
   ASSERT_TRUE(a);
   EXPECT_EQ(a->SpoolFile(), first);
-  std::optional<Batch> b = spool->Next();  // the first is held while its upload runs
+  EXPECT_FALSE(spool->Next()) << "a second file handed out while the first is out";
+  spool->Remove(first);  // uploaded: gone
+  EXPECT_FALSE(std::filesystem::exists(first));
+  std::optional<Batch> b = spool->Next();
   ASSERT_TRUE(b);
   EXPECT_EQ(b->SpoolFile(), second);
-  EXPECT_FALSE(spool->Next());
   spool->Release(second);  // failed upload: handed out again
-  spool->Remove(first);    // uploaded: gone
-  EXPECT_FALSE(std::filesystem::exists(first));
   std::optional<Batch> again = spool->Next();
   ASSERT_TRUE(again);
   EXPECT_EQ(again->SpoolFile(), second);
@@ -263,6 +263,7 @@ TEST_F(SpoolTest, BadFilesAreMovedAside) {
   std::optional<Batch> next = reopened->Next();
   ASSERT_TRUE(next);
   EXPECT_EQ(next->SpoolFile(), good);
+  reopened->Remove(good);
   EXPECT_FALSE(reopened->Next());
   for (const Case& c : cases) {
     EXPECT_TRUE(
@@ -296,11 +297,13 @@ TEST_F(SpoolTest, FilesChangedSinceWrittenAreCheckedAgain) {
   std::optional<Batch> a = spool->Next();
   ASSERT_TRUE(a);
   EXPECT_EQ(a->Hosts(), (std::vector<HostCount>{{1, 3}}));
+  spool->Remove(intact);
   std::optional<Batch> b = spool->Next();
   ASSERT_TRUE(b);
   EXPECT_EQ(b->SpoolFile(), replaced);
   EXPECT_EQ(b->Hosts(), (std::vector<HostCount>{{9, 3}}));  // what the file holds now
   EXPECT_EQ(b->Body(), other);
+  spool->Remove(replaced);
   EXPECT_FALSE(spool->Next());
   ASSERT_EQ(Warnings().size(), 1u);
   EXPECT_NE(Warnings()[0].find("spool: " + spoiled + ": gzip: "), std::string::npos)
