@@ -100,6 +100,26 @@ class Agent:
                     return int(line.split()[1])
         return 0
 
+    def watch_rss(self, every=0.1):
+        """Samples the agent's RSS from now on; the function returned stops and gives the peak
+        (KiB)."""
+        peak = [self.status("VmRSS")]
+        done = threading.Event()
+
+        def watch():
+            while not done.is_set():
+                peak[0] = max(peak[0], self.status("VmRSS"))
+                done.wait(every)
+
+        w = threading.Thread(target=watch)
+        w.start()
+
+        def stop():
+            done.set()
+            w.join()
+            return peak[0]
+        return stop
+
     def fds(self):
         return len(os.listdir(f"/proc/{self.proc.pid}/fd"))
 
@@ -182,23 +202,13 @@ def scenario_flood(a):
     t.start()
     time.sleep(3)
     start = int(time.time()) + 1
-    peak = [agent.status("VmRSS")]
-    done = threading.Event()
-
-    def watch():
-        while not done.is_set():
-            peak[0] = max(peak[0], agent.status("VmRSS"))
-            done.wait(0.2)
-
-    w = threading.Thread(target=watch)
-    w.start()
+    peak_rss = agent.watch_rss(0.2)
     sent, secs = run_loadgen(a.build, ["-mode", "binary", "-target", f"127.0.0.1:{agent.bin_port}",
                                        "-names", "10000000", "-per", "100", "-rate", "0",
                                        "-duration", str(a.flood_seconds)])
     end = int(time.time()) - 1
     time.sleep(3 * MINUTE)
-    done.set()
-    w.join()
+    peak = peak_rss()
     stop.set()
     t.join()
     ok, total = complete(agent, names, start, end)
@@ -206,7 +216,7 @@ def scenario_flood(a):
     agent.stop()
     print(f"flood: {sent} observations of unique names in {secs:.1f}s "
           f"({sent / max(secs, 1e-9) / 1e6:.2f} M/s), max-series {cap}")
-    print(f"  peak RSS {peak[0] / 1024:.0f} MiB (bound from the limit: {cap * 1.2 / 1024:.0f} MiB "
+    print(f"  peak RSS {peak / 1024:.0f} MiB (bound from the limit: {cap * 1.2 / 1024:.0f} MiB "
           f"of series + the agent's base)")
     print(f"  known series complete in every second {start}..{end}: {ok}/{total}")
     print(f"  series-limit warning lines: {refused}")
@@ -394,17 +404,9 @@ def scenario_outage(a):
     part = a.outage_minutes * MINUTE // 2
 
     def loaded(agent, seconds, until=None):
-        """Peak RSS (KiB) while hv-loadgen sends for `seconds`, or until `until()` holds."""
-        peak = [agent.status("VmRSS")]
-        done = threading.Event()
-
-        def watch():
-            while not done.is_set():
-                peak[0] = max(peak[0], agent.status("VmRSS"))
-                done.wait(0.1)
-
-        w = threading.Thread(target=watch)
-        w.start()
+        """Peak RSS (KiB) while hv-loadgen sends for `seconds`, and the seconds until `until()`
+        held (None: never)."""
+        peak_rss = agent.watch_rss()
         gen = subprocess.Popen(["taskset", "-c", "1", os.path.join(a.build, "tools/hv-loadgen"),
                                 "-mode", "text", "-target", f"127.0.0.1:{agent.text_port}",
                                 "-names", str(a.outage_names), "-rate", str(a.outage_rate),
@@ -415,9 +417,7 @@ def scenario_outage(a):
             if until is not None and took is None and until():
                 took = time.time() - t0
             time.sleep(0.2)
-        done.set()
-        w.join()
-        return peak[0], took
+        return peak_rss(), took
 
     def spooled():
         return sorted(f for f in os.listdir(spool) if f.endswith(".json.gz")) \
