@@ -1,7 +1,8 @@
 // Micro-benchmarks of the upload path: BuildSeries and the JSON encoding of one minute of
 // 100 000 series with 60 points each, the gzip compression of that JSON (libdeflate, what the
-// uploads use, and zlib, at several levels), and FilterTop over 100 000 series of which 90 000
-// are query-family names.
+// uploads use, and zlib, at several levels), packing, joining, spooling and reading back that
+// minute (CPU and bytes allocated), and FilterTop over 100 000 series of which 90 000 are
+// query-family names.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "records/json_writer.h"
 #include "records/records.h"
 #include "stats/stats.h"
+#include "support/alloc_count.h"
 #include "telemetry/observation_matrix.h"
 
 namespace hv::delivery {
@@ -178,15 +180,20 @@ class BenchSpool {
   BenchSpool() {
     char tmpl[] = "/tmp/hv-bench-spool-XXXXXX";
     dir_ = ::mkdtemp(tmpl);
+    spool_ = Reopen();
+  }
+  ~BenchSpool() { std::filesystem::remove_all(dir_); }
+  Spool& operator*() { return *spool_; }
+  // Another spool on the same directory, as the next start of the agent opens it.
+  std::unique_ptr<Spool> Reopen() {
     SpoolOptions o;
     o.dir = dir_ + "/spool";
     o.max_age = std::chrono::hours(24 * 365 * 100);
     o.stats = &registry_;
-    spool_ = std::make_unique<Spool>(o);
-    if (spool_->Open()) std::abort();
+    auto spool = std::make_unique<Spool>(o);
+    if (spool->Open()) std::abort();
+    return spool;
   }
-  ~BenchSpool() { std::filesystem::remove_all(dir_); }
-  Spool& operator*() { return *spool_; }
 
  private:
   std::string dir_;
@@ -210,22 +217,44 @@ void BM_SpoolWriteMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_SpoolWriteMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reading that minute back: the file read (size-capped, ownership checked), decompressed and
-// decoded to check it and count its records; the body is kept as read.
+// Reading that minute back. Arg 0: a file this process wrote, its counts kept beside it and
+// its bytes found unchanged by their checksum; arg 1: a file found at start (a new Spool on the
+// directory each time), checked and counted as it is inflated piece by piece, its records
+// never decoded. Either way the file is read (size-capped, ownership checked) and its body
+// kept as read. The counters: the file's size, the bytes allocated per read-back (operator
+// new; zlib's own state of about 40 KiB comes on top) and their ratio to the file.
 void BM_SpoolReadMinute(benchmark::State& state) {
+  const bool found_at_start = state.range(0) != 0;
   const Batch minute = Batch::Pack(BuildSeries(MinuteOfPlainSeries()));
   BenchSpool spool;
   (*spool).Write(minute).value();
   size_t hosts = 0;
+  long allocated = 0;
   for (auto _ : state) {
-    std::optional<Batch> b = (*spool).Next();
+    Spool* from = &*spool;
+    std::unique_ptr<Spool> reopened;
+    if (found_at_start) {
+      state.PauseTiming();
+      reopened = spool.Reopen();
+      from = reopened.get();
+      state.ResumeTiming();
+    }
+    const long before = test_support::AllocatedBytes();
+    std::optional<Batch> b = from->Next();
+    allocated += test_support::AllocatedBytes() - before;
     hosts = b->Hosts().size();
-    (*spool).Release(b->SpoolFile());
+    from->Release(b->SpoolFile());
   }
+  const double file = static_cast<double>(minute.Body().size());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(minute.Body().size()));
   state.counters["hosts"] = static_cast<double>(hosts);
+  state.counters["file_bytes"] = file;
+  state.counters["alloc_bytes"] =
+      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+  state.counters["alloc_per_file_byte"] =
+      benchmark::Counter(static_cast<double>(allocated) / file, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SpoolReadMinute)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpoolReadMinute)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // `n` series of which nine in ten are query-family names (queries with three dimensions,
 // tagged queries, process-list callers) and the rest plain.

@@ -4,6 +4,7 @@ hold, and whether good senders still get through. Run by hand (each scenario tak
 more); it prints one block of figures per scenario.
 
     bench/hostile_senders.py --build build/release [--scenarios flood,collide,scatter,unix,garbage]
+    bench/hostile_senders.py --build build/release --scenarios outage [--agent old/hv-aggregator]
 
   flood    10 M unique names sent flat out (binary UDP, hv-loadgen) for --flood-seconds while a
            second sender reports 20 known series over the text protocol: the agent's peak RSS
@@ -17,6 +18,11 @@ more); it prints one block of figures per scenario.
            sender meanwhile, and how long a good Unix client takes to deliver.
   garbage  malformed lines flat out beside good lines: how many lines the log grows by a
            minute, and whether the good series keep arriving.
+  outage   --outage-names series at --outage-rate lines/s while the API refuses uploads
+           (backlog 2, so minutes go to the spool), the agent stopped and started in the
+           middle, then the API accepts again: the agent's peak RSS in each part of the outage
+           and while the spooled and backlogged minutes are sent again, and how long the
+           spool took to empty. --agent runs another build of the agent (before and after).
 
 Every sender and the API sink use loopback only; every loop is bounded in time.
 """
@@ -52,13 +58,14 @@ def free_port():
 class Agent:
     running = set()  # stopped by main() when a scenario fails half way
 
-    def __init__(self, build, work, extra=(), minute=MINUTE):
+    def __init__(self, build, work, extra=(), minute=MINUTE, sink_args=(), binary=None):
         self.work = work
         self.text_port = free_port()
         self.bin_port = free_port()
         self.record = os.path.join(work, "sink.jsonl")
         self.sink = subprocess.Popen([os.path.join(build, "tools/hv-api-sink"), "--port", "0",
-                                      "--record", self.record], stdout=subprocess.PIPE, text=True)
+                                      "--record", self.record] + list(sink_args),
+                                     stdout=subprocess.PIPE, text=True)
         m = re.search(r"(\d+)", self.sink.stdout.readline())
         sink_port = int(m.group(1))
         conf = os.path.join(work, "none.conf")
@@ -67,7 +74,7 @@ class Agent:
         self.log_path = os.path.join(work, "agent.log")
         self.log = open(self.log_path, "w")
         env = dict(os.environ, __HV_TEST_MINUTE_SECONDS=str(minute))
-        cmd = ["taskset", "-c", "0", os.path.join(build, "src/app/hv-aggregator"),
+        cmd = ["taskset", "-c", "0", binary or os.path.join(build, "src/app/hv-aggregator"),
                "-config-file", conf, "-aggr-uri", f"127.0.0.1:{self.text_port}",
                "-aggr-bin-uri", f"127.0.0.1:{self.bin_port}",
                "-api-uri", f"http://127.0.0.1:{sink_port}/api", "-api-token", "bench",
@@ -92,6 +99,26 @@ class Agent:
                 if line.startswith(key + ":"):
                     return int(line.split()[1])
         return 0
+
+    def watch_rss(self, every=0.1):
+        """Samples the agent's RSS from now on; the function returned stops and gives the peak
+        (KiB)."""
+        peak = [self.status("VmRSS")]
+        done = threading.Event()
+
+        def watch():
+            while not done.is_set():
+                peak[0] = max(peak[0], self.status("VmRSS"))
+                done.wait(every)
+
+        w = threading.Thread(target=watch)
+        w.start()
+
+        def stop():
+            done.set()
+            w.join()
+            return peak[0]
+        return stop
 
     def fds(self):
         return len(os.listdir(f"/proc/{self.proc.pid}/fd"))
@@ -175,23 +202,13 @@ def scenario_flood(a):
     t.start()
     time.sleep(3)
     start = int(time.time()) + 1
-    peak = [agent.status("VmRSS")]
-    done = threading.Event()
-
-    def watch():
-        while not done.is_set():
-            peak[0] = max(peak[0], agent.status("VmRSS"))
-            done.wait(0.2)
-
-    w = threading.Thread(target=watch)
-    w.start()
+    peak_rss = agent.watch_rss(0.2)
     sent, secs = run_loadgen(a.build, ["-mode", "binary", "-target", f"127.0.0.1:{agent.bin_port}",
                                        "-names", "10000000", "-per", "100", "-rate", "0",
                                        "-duration", str(a.flood_seconds)])
     end = int(time.time()) - 1
     time.sleep(3 * MINUTE)
-    done.set()
-    w.join()
+    peak = peak_rss()
     stop.set()
     t.join()
     ok, total = complete(agent, names, start, end)
@@ -199,7 +216,7 @@ def scenario_flood(a):
     agent.stop()
     print(f"flood: {sent} observations of unique names in {secs:.1f}s "
           f"({sent / max(secs, 1e-9) / 1e6:.2f} M/s), max-series {cap}")
-    print(f"  peak RSS {peak[0] / 1024:.0f} MiB (bound from the limit: {cap * 1.2 / 1024:.0f} MiB "
+    print(f"  peak RSS {peak / 1024:.0f} MiB (bound from the limit: {cap * 1.2 / 1024:.0f} MiB "
           f"of series + the agent's base)")
     print(f"  known series complete in every second {start}..{end}: {ok}/{total}")
     print(f"  series-limit warning lines: {refused}")
@@ -377,6 +394,58 @@ def scenario_garbage(a):
     print(f"  good series complete in every second: {ok}/{total}")
 
 
+def scenario_outage(a):
+    work = tempfile.mkdtemp(prefix="hv-outage-")
+    down = os.path.join(work, "down")
+    open(down, "w").close()
+    spool = os.path.join(work, "spool")
+    extra = ["-backlog=2", f"-max-series={max(a.outage_names * 2, 1000)}"]
+    sink = ["--status-while", f"/metrics/series=503,{down}"]
+    part = a.outage_minutes * MINUTE // 2
+
+    def loaded(agent, seconds, until=None):
+        """Peak RSS (KiB) while hv-loadgen sends for `seconds`, and the seconds until `until()`
+        held (None: never)."""
+        peak_rss = agent.watch_rss()
+        gen = subprocess.Popen(["taskset", "-c", "1", os.path.join(a.build, "tools/hv-loadgen"),
+                                "-mode", "text", "-target", f"127.0.0.1:{agent.text_port}",
+                                "-names", str(a.outage_names), "-rate", str(a.outage_rate),
+                                "-duration", str(seconds)], stdout=subprocess.DEVNULL)
+        t0 = time.time()
+        took = None
+        while gen.poll() is None:
+            if until is not None and took is None and until():
+                took = time.time() - t0
+            time.sleep(0.2)
+        return peak_rss(), took
+
+    def spooled():
+        return sorted(f for f in os.listdir(spool) if f.endswith(".json.gz")) \
+            if os.path.isdir(spool) else []
+
+    agent = Agent(a.build, work, extra, sink_args=sink, binary=a.agent)
+    first, _ = loaded(agent, part)
+    agent.stop()
+    after_first = spooled()
+    agent = Agent(a.build, work, extra, sink_args=sink, binary=a.agent)
+    second, _ = loaded(agent, part)
+    waiting = spooled()
+    sizes = [os.path.getsize(os.path.join(spool, f)) for f in waiting]
+    os.remove(down)  # the API accepts again
+    drain, took = loaded(agent, a.drain_seconds, until=lambda: not spooled())
+    left = spooled()
+    agent.stop()
+    print(f"outage: {a.outage_names} series at {a.outage_rate} lines/s, {MINUTE}-second minutes, "
+          f"backlog 2, the API refusing uploads for {2 * part}s with a stop and start in the "
+          f"middle ({len(after_first)} files spooled by the stop)")
+    print(f"  peak RSS: first part {first / 1024:.0f} MiB, second part {second / 1024:.0f} MiB, "
+          f"drain {drain / 1024:.0f} MiB")
+    print(f"  spool when the API recovered: {len(waiting)} files, {sum(sizes) / 1e6:.1f} MB "
+          f"(largest {max(sizes, default=0) / 1e6:.1f} MB); emptied after "
+          f"{'never' if took is None else f'{took:.0f}s'}; {len(left)} left after "
+          f"{a.drain_seconds}s")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -387,6 +456,11 @@ def main():
     ap.add_argument("--collide-rate", type=int, default=1_000_000)
     ap.add_argument("--scatter-seconds", type=int, default=30)
     ap.add_argument("--garbage-seconds", type=int, default=30)
+    ap.add_argument("--agent", help="the agent binary (default: the build's)")
+    ap.add_argument("--outage-names", type=int, default=30_000)
+    ap.add_argument("--outage-rate", type=int, default=300_000)
+    ap.add_argument("--outage-minutes", type=int, default=7)
+    ap.add_argument("--drain-seconds", type=int, default=120)
     a = ap.parse_args()
     for name in a.scenarios.split(","):
         try:

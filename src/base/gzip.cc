@@ -80,13 +80,15 @@ Result<std::string> ZlibGzip(std::string_view data, int level) {
   return out;
 }
 
-Result<std::string> Gunzip(std::string_view data, size_t limit) {
+Error GunzipPieces(std::string_view data, size_t limit, size_t piece_bytes,
+                   const std::function<bool(std::string_view)>& take) {
   if (data.empty()) return Error("gzip: EOF");
   z_stream z{};
   int rc = inflateInit2(&z, kGzipWindow);
   if (rc != Z_OK) return ZlibError(z, rc);
 
-  std::string out;
+  const size_t room = std::max<size_t>(1, std::min(piece_bytes, kMaxPiece - 1));
+  std::unique_ptr<char[]> buffer(new char[room]);
   size_t produced = 0;
   const char* next = data.data();
   size_t left = data.size();
@@ -112,28 +114,16 @@ Result<std::string> Gunzip(std::string_view data, size_t limit) {
       }
       member_done = false;
     }
-    if (produced == out.size()) {
-      if (out.size() >= limit) {
-        // Full: one more byte of content would be too much.
-        unsigned char probe;
-        z.next_out = &probe;
-        z.avail_out = 1;
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (z.avail_out == 0) {
-          err = Error("gzip: content larger than " + std::to_string(limit) + " bytes");
-          break;
-        }
-      } else {
-        out.resize(std::min(limit, std::max<size_t>(out.size() * 2, data.size() * 4 + 256)));
-        continue;
-      }
-    } else {
-      const size_t room = std::min(out.size() - produced, kMaxPiece);
-      z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-      z.avail_out = static_cast<uInt>(room);
-      rc = inflate(&z, Z_NO_FLUSH);
-      produced += room - z.avail_out;
+    z.next_out = reinterpret_cast<Bytef*>(buffer.get());
+    z.avail_out = static_cast<uInt>(room);
+    rc = inflate(&z, Z_NO_FLUSH);
+    const size_t got = room - z.avail_out;
+    if (got > limit - produced) {
+      err = Error("gzip: content larger than " + std::to_string(limit) + " bytes");
+      break;
     }
+    produced += got;
+    if (got > 0 && !take(std::string_view(buffer.get(), got))) break;
     if (rc == Z_STREAM_END) {
       member_done = true;
     } else if (rc == Z_BUF_ERROR) {
@@ -144,8 +134,19 @@ Result<std::string> Gunzip(std::string_view data, size_t limit) {
     }
   }
   inflateEnd(&z);
+  return err;
+}
+
+uint32_t Crc32(std::string_view data) { return libdeflate_crc32(0, data.data(), data.size()); }
+
+Result<std::string> Gunzip(std::string_view data, size_t limit) {
+  std::string out;
+  out.reserve(std::min(limit, data.size() * 4 + 256));
+  Error err = GunzipPieces(data, limit, kGunzipPieceBytes, [&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
   if (err) return err;
-  out.resize(produced);
   return out;
 }
 

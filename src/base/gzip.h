@@ -3,6 +3,8 @@
 // gzip in memory: what the agent uploads and keeps on disk.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +25,17 @@ Result<std::string> ZlibGzip(std::string_view data, int level = -1);
 // another one, and "gzip: content larger than <limit> bytes" once the content would exceed
 // `limit`.
 Result<std::string> Gunzip(std::string_view data, size_t limit);
+
+// The CRC-32 of `data`, the checksum gzip uses.
+uint32_t Crc32(std::string_view data);
+
+// The pieces Gunzip inflates content into, and GunzipPieces' usual piece size.
+inline constexpr size_t kGunzipPieceBytes = 256u << 10;
+
+// The same content handed to `take` piece by piece, each at most `piece_bytes`, through one
+// buffer of that size: the content is never held whole. `take` returns false to stop early
+// (no error then). The errors are Gunzip's; pieces taken before one stay taken.
+Error GunzipPieces(std::string_view data, size_t limit, size_t piece_bytes,
+                   const std::function<bool(std::string_view)>& take);
 
 }  // namespace hv::base

@@ -52,15 +52,28 @@ Batch Batch::Pack(const std::vector<records::HostMetrics>& metrics, int level) {
 }
 
 base::Result<Batch> Batch::FromBody(std::string body, size_t limit) {
-  base::Result<std::string> json = base::Gunzip(body, limit);
-  if (!json.ok()) return json.error();
-  std::vector<records::HostMetrics> metrics;
-  if (Elements(*json).data() == nullptr || !records::DecodeJson(*json, &metrics)) {
-    return base::Error("not a JSON array of host records");
-  }
+  records::BatchShape shape;
+  base::Error shape_error;
+  base::Error err =
+      base::GunzipPieces(body, limit, base::kGunzipPieceBytes, [&](std::string_view piece) {
+        shape_error = shape.Feed(piece);
+        return !shape_error;
+      });
+  if (err) return err;
+  if (!shape_error) shape_error = shape.Finish();
+  if (shape_error) return shape_error;
   Batch b;
-  Describe(metrics, &b.hosts_, &b.first_start_);
+  b.hosts_ = shape.TakeHosts();
+  b.first_start_ = shape.FirstStart();
   b.body_ = std::move(body);
+  return b;
+}
+
+Batch Batch::Known(std::string body, std::vector<HostCount> hosts, uint32_t first_start) {
+  Batch b;
+  b.body_ = std::move(body);
+  b.hosts_ = std::move(hosts);
+  b.first_start_ = first_start;
   return b;
 }
 

@@ -13,16 +13,12 @@
 #include <vector>
 
 #include "base/error.h"
+#include "records/batch_shape.h"
 #include "records/records.h"
 
 namespace hv::delivery {
 
-// One host record of a batch as the log lines name it.
-struct HostCount {
-  uint64_t host = 0;
-  size_t series = 0;
-  bool operator==(const HostCount&) const = default;
-};
+using records::HostCount;
 
 // The most JSON a batch body may hold once decompressed (a minute of a very busy host is a
 // few hundred MB at most).
@@ -43,8 +39,14 @@ class Batch {
       : Batch(Pack(metrics)) {}
 
   // A batch from a gzip JSON body read back from disk: the body must decompress (to at most
-  // `limit` bytes) and hold a JSON array of host records; the bytes are kept as they are.
+  // `limit` bytes) and hold a JSON array of host records; the bytes are kept as they are. The
+  // body is checked and counted as it is inflated, piece by piece (records::BatchShape): its
+  // records are never decoded, and beside the body only a constant is held.
   static base::Result<Batch> FromBody(std::string body, size_t limit = kMaxBatchJsonBytes);
+
+  // A batch from a body whose counts are known already (a spool file this process wrote,
+  // read back and found unchanged).
+  static Batch Known(std::string body, std::vector<HostCount> hosts, uint32_t first_start);
 
   // The backlog, front first, as one batch: the JSON arrays are joined element after element
   // without decoding them and compressed again at `level` (one batch keeps its body). Batches

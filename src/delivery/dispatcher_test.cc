@@ -206,6 +206,7 @@ TEST_F(DispatcherTest, WithASpoolNothingLeavesTheBacklogUnkept) {
   std::optional<Batch> first = spool.Next();
   ASSERT_TRUE(first);
   EXPECT_EQ(Hosts(*first), std::vector<uint64_t>{1});
+  spool.Remove(first->SpoolFile());
 
   rig.Tick();  // 2 and 3 wait on the dispatch queue, the sender has taken neither
   rig.Snapshots({4});
@@ -220,7 +221,7 @@ TEST_F(DispatcherTest, WithASpoolNothingLeavesTheBacklogUnkept) {
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
   }
   EXPECT_FALSE(rig.Take()) << "dispatch not closed after the flush";
-  EXPECT_EQ(spool.Files(), 4u);
+  EXPECT_EQ(spool.Files(), 3u);
   // The files are held for the final upload; once it failed they are the spool's again, each
   // with one of the batches the final batch joined.
   EXPECT_FALSE(spool.Next()) << "a file written ahead was handed out before its upload ended";
@@ -228,6 +229,7 @@ TEST_F(DispatcherTest, WithASpoolNothingLeavesTheBacklogUnkept) {
   std::vector<uint64_t> kept;
   while (std::optional<Batch> b = spool.Next()) {
     for (uint64_t h : Hosts(*b)) kept.push_back(h);
+    spool.Remove(b->SpoolFile());
   }
   std::sort(kept.begin(), kept.end());  // these batches share a minute: written in any order
   EXPECT_EQ(kept, (std::vector<uint64_t>{2, 3, 4}));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -229,6 +230,56 @@ TEST_F(SenderTest, SpooledBatchesFollowASuccessfulUploadWhileUploadsSucceed) {
                            return l.find("(spooled sample kept in ") != std::string::npos;
                          }),
             lines.end());
+}
+
+// A spooled batch goes out as the bytes of its file, and its log line counts its records:
+// those kept when this process wrote it, or those read from the file found at start.
+TEST_F(SenderTest, SpooledBatchesGoOutAsTheirFileBytesWithTheirCounts) {
+  for (bool found_at_start : {false, true}) {
+    SCOPED_TRACE(found_at_start ? "found at start" : "written by this process");
+    sink_ = log::UseCaptureSink();
+    testing::TestSpool test_spool("hv-sender-bytes");
+    ASSERT_TRUE(test_spool.spool);
+    const std::string path =
+        test_spool.spool->Write(MakeBatch({{21, 3}, {22, 0}, {23, 1}})).value();
+    const std::string file = test_support::ReadFile(path);
+    ASSERT_FALSE(file.empty());
+    std::unique_ptr<Spool> reopened;
+    if (found_at_start) {
+      SpoolOptions o;
+      o.dir = test_spool.spool->Dir();
+      o.stats = &test_spool.registry;
+      o.max_age = std::chrono::hours(24 * 365 * 100);
+      reopened = std::make_unique<Spool>(o);
+      ASSERT_FALSE(reopened->Open());
+    }
+    std::mutex mu;
+    std::vector<std::string> bodies;
+    {
+      SenderRig rig(
+          [&](const Batch& b) {
+            std::lock_guard<std::mutex> l(mu);
+            bodies.push_back(b.Body());
+            return api::ApiResult{};
+          },
+          found_at_start ? reopened.get() : test_spool.spool.get());
+      rig.dispatch.Send(MakeBatch({{1, 1}}));
+      EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> l(mu);
+        return bodies.size() >= 2;
+      })) << "the spooled batch was not sent";
+      ASSERT_TRUE(rig.Finish());
+    }
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_TRUE(bodies[1] == file) << "the spooled bytes go out unchanged";
+    const std::vector<std::string> lines = Messages(*sink_);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[INFO] sender: sent spooled sample " + path +
+                            " (host 21 has 3 MetricsSeries; host 22 has 0 MetricsSeries; host 23 "
+                            "has 1 MetricsSeries) to the API with no error [request time: 0s]"),
+              lines.end());
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 // The dispatcher's last batch at shutdown, its minutes written ahead to the spool, fails

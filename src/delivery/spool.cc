@@ -105,7 +105,7 @@ base::Error Spool::Open() {
       MoveAside(name, why);
       continue;
     }
-    files_[name] = File{static_cast<uint64_t>(fst.st_size), minute};
+    files_[name] = File{static_cast<uint64_t>(fst.st_size), minute, std::nullopt};
     bytes_ += static_cast<uint64_t>(fst.st_size);
   }
   bytes_gauge_.Set(static_cast<double>(bytes_));
@@ -140,8 +140,9 @@ base::Result<std::string> Spool::Write(const Batch& batch, bool hold) {
     body = &empty_body;
   }
   if (base::Error err = base::AtomicReplace(path, *body, 0600)) return err;
+  Written known{batch.Hosts(), batch.FirstStart(), base::Crc32(*body)};
   std::lock_guard<std::mutex> l(mu_);
-  files_[name] = File{body->size(), minute};
+  files_[name] = File{body->size(), minute, std::move(known)};
   bytes_ += body->size();
   if (hold) {
     // Counted as spooled only once its upload failed (Release).
@@ -158,25 +159,34 @@ base::Result<std::string> Spool::Write(const Batch& batch, bool hold) {
 std::optional<Batch> Spool::Next() {
   std::lock_guard<std::mutex> l(mu_);
   Expire();
+  // One file out at a time (held_ holds the files written ahead, and those handed out).
+  if (held_.size() > ahead_.size()) return std::nullopt;
   for (auto it = files_.begin(); it != files_.end();) {
     const std::string name = it->first;
     ++it;
     if (held_.count(name) != 0) continue;
-    const std::string path = PathOf(name);
-    base::Result<std::string> body = base::ReadOwnFile(path, options_.max_bytes);
-    base::Result<Batch> batch =
-        body.ok() ? Batch::FromBody(std::move(body.value())) : base::Result<Batch>(body.error());
+    base::Result<Batch> batch = ReadBack(name);
     if (!batch.ok()) {
       MoveAside(name, batch.error().message());
       Forget(name);
       continue;
     }
     held_.insert(name);
-    batch->SetSpoolFile(path);
+    batch->SetSpoolFile(PathOf(name));
     return std::move(batch.value());
   }
   bytes_gauge_.Set(static_cast<double>(bytes_));
   return std::nullopt;
+}
+
+base::Result<Batch> Spool::ReadBack(const std::string& name) const {
+  base::Result<std::string> body = base::ReadOwnFile(PathOf(name), options_.max_bytes);
+  if (!body.ok()) return body.error();
+  const File& file = files_.at(name);
+  if (file.written && body->size() == file.size && base::Crc32(*body) == file.written->crc) {
+    return Batch::Known(std::move(body.value()), file.written->hosts, file.written->first_start);
+  }
+  return Batch::FromBody(std::move(body.value()));
 }
 
 void Spool::Remove(const std::string& path) {

@@ -14,6 +14,8 @@
 //
 // Shared by the dispatcher (writes) and the sender (resends and removes); it guards itself.
 // A file handed out by Next, or written with `hold`, is not handed out again until Release.
+// One file is out at a time: Next hands out none while one is out, so a drain holds the bytes
+// of one spooled batch, whoever sends it.
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "delivery/batch.h"
@@ -61,7 +64,10 @@ class Spool {
   base::Result<std::string> Write(const Batch& batch, bool hold = false);
 
   // The oldest file not held, read back as a batch (its SpoolFile set) and held; nullopt when
-  // there is none. A file that cannot be read back is moved aside on the way.
+  // there is none, or while a file handed out is neither removed nor released. A file that cannot
+  // be read back is moved aside on the way. Only the file's bytes are held: a file this process
+  // wrote is found unchanged by its checksum and takes the counts kept when it was written; any
+  // other is checked and counted as it is inflated (Batch::FromBody), its records never decoded.
   std::optional<Batch> Next();
   // The upload of a spooled batch succeeded: its file is removed.
   void Remove(const std::string& path);
@@ -75,10 +81,19 @@ class Spool {
   const std::string& Dir() const { return options_.dir; }
 
  private:
+  // What Write knew of a batch, kept beside its file for Next.
+  struct Written {
+    std::vector<HostCount> hosts;
+    uint32_t first_start = 0;
+    uint32_t crc = 0;  // base::Crc32 of the body
+  };
   struct File {
     uint64_t size = 0;
     uint32_t minute = 0;
+    std::optional<Written> written;  // none for a file found at start
   };
+  // REQUIRES: mu_ held.
+  base::Result<Batch> ReadBack(const std::string& name) const;
   // REQUIRES: mu_ held.
   void Expire();
   void MoveAside(const std::string& name, const std::string& why);

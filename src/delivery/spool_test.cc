@@ -63,17 +63,50 @@ TEST(BatchTest, JoinsTheArraysInBacklogOrderWithoutTheUnencodable) {
   EXPECT_TRUE(Batch::Join({}).Hosts().empty());
 }
 
-TEST(BatchTest, BodiesReadBackAreChecked) {
-  const std::string good = MinuteBatch(kMinute, 5).Body();
-  ASSERT_TRUE(Batch::FromBody(good).ok());
-  EXPECT_EQ(HostsOf(Batch::FromBody(good).value()), std::vector<uint64_t>{5});
-  EXPECT_EQ(Batch::FromBody(good).value().Body(), good);  // the same bytes go out again
-  for (const std::string& body :
-       {std::string(), std::string("not gzip"), base::Gzip("{\"a\":1}").value(),
-        base::Gzip("[{\"host\":").value(), good.substr(0, good.size() / 2)}) {
-    EXPECT_FALSE(Batch::FromBody(body).ok()) << body.size();
+// A body read back is checked and counted as it is inflated; the bytes are kept as they are.
+TEST(BatchTest, BodiesReadBackAreCheckedAndCounted) {
+  const HostMetricsList m = {
+      {5, {{"a", 0, {}}, {"b", 120, {{0, 1}}}}}, {6, {}}, {7, {{"c", 60, {}}}}};
+  const std::string good = Batch::Pack(m).Body();
+  base::Result<Batch> back = Batch::FromBody(good);
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  EXPECT_EQ(back->Body(), good);  // the same bytes go out again
+  EXPECT_EQ(back->Hosts(), (std::vector<HostCount>{{5, 2}, {6, 0}, {7, 1}}));
+  EXPECT_EQ(back->FirstStart(), Batch::Pack(m).FirstStart());
+  // Several gzip members are one text.
+  const std::string json = records::EncodeJson(m).value();
+  const std::string split =
+      base::Gzip(json.substr(0, 20)).value() + base::Gzip(json.substr(20)).value();
+  EXPECT_EQ(Batch::FromBody(split).value().Hosts(), back->Hosts());
+
+  struct Bad {
+    const char* what;
+    std::string body;
+    std::string error;
+  };
+  const std::string not_records(records::kNotHostRecords);
+  const std::vector<Bad> bad = {
+      {"empty", "", "gzip: EOF"},
+      {"not gzip", "not gzip at all", "gzip: incorrect header check"},
+      {"truncated gzip", good.substr(0, good.size() / 2), "gzip: unexpected EOF"},
+      {"bytes after the gzip", good + "trailing", "gzip: incorrect header check"},
+      {"gzip of no JSON", base::Gzip("hello").value(), not_records},
+      {"gzip of cut JSON", base::Gzip(json.substr(0, json.size() - 1)).value(), not_records},
+      {"an object", base::Gzip(R"({"host":5})").value(), not_records},
+      {"an array of numbers", base::Gzip("[1,2]").value(), not_records},
+      {"a record without host", base::Gzip(R"([{"metrics":[]}])").value(), not_records},
+      {"a series that is no object", base::Gzip(R"([{"host":1,"metrics":[2]}])").value(),
+       not_records},
+      {"JSON then garbage", base::Gzip(json + "]").value(), not_records},
+      {"a huge element past the limit",
+       base::Gzip(R"([{"host":1,"x":")" + std::string(1 << 20, 'x') + R"("}])").value(),
+       "gzip: content larger than 65536 bytes"},
+  };
+  for (const Bad& b : bad) {
+    base::Result<Batch> got = Batch::FromBody(b.body, 1 << 16);
+    ASSERT_FALSE(got.ok()) << b.what;
+    EXPECT_EQ(got.error().message(), b.error) << b.what;
   }
-  EXPECT_FALSE(Batch::FromBody(base::Gzip(std::string(4096, ' ')).value(), 1024).ok());
 }
 
 class SpoolTest : public ::testing::Test {
@@ -122,13 +155,13 @@ TEST_F(SpoolTest, WritesPrivateFilesAndHandsThemOutOldestFirst) {
   std::optional<Batch> a = spool->Next();
   ASSERT_TRUE(a);
   EXPECT_EQ(a->SpoolFile(), first);
-  std::optional<Batch> b = spool->Next();  // the first is held while its upload runs
+  EXPECT_FALSE(spool->Next()) << "a second file handed out while the first is out";
+  spool->Remove(first);  // uploaded: gone
+  EXPECT_FALSE(std::filesystem::exists(first));
+  std::optional<Batch> b = spool->Next();
   ASSERT_TRUE(b);
   EXPECT_EQ(b->SpoolFile(), second);
-  EXPECT_FALSE(spool->Next());
   spool->Release(second);  // failed upload: handed out again
-  spool->Remove(first);    // uploaded: gone
-  EXPECT_FALSE(std::filesystem::exists(first));
   std::optional<Batch> again = spool->Next();
   ASSERT_TRUE(again);
   EXPECT_EQ(again->SpoolFile(), second);
@@ -230,6 +263,7 @@ TEST_F(SpoolTest, BadFilesAreMovedAside) {
   std::optional<Batch> next = reopened->Next();
   ASSERT_TRUE(next);
   EXPECT_EQ(next->SpoolFile(), good);
+  reopened->Remove(good);
   EXPECT_FALSE(reopened->Next());
   for (const Case& c : cases) {
     EXPECT_TRUE(
@@ -241,6 +275,54 @@ TEST_F(SpoolTest, BadFilesAreMovedAside) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/notes.txt"));
   EXPECT_EQ(Count("hv_aggregator_spool_files_rejected_total"), cases.size());
   EXPECT_EQ(Warnings().size(), cases.size());
+}
+
+// A file this process wrote is taken with the counts kept when it was written only while its
+// bytes are unchanged; a changed one is checked as a file found at start is.
+TEST_F(SpoolTest, FilesChangedSinceWrittenAreCheckedAgain) {
+  auto spool = Make();
+  const std::string intact = spool->Write(MinuteBatch(kMinute, 1, 3)).value();
+  const std::string replaced = spool->Write(MinuteBatch(kMinute + 60, 2, 3)).value();
+  const std::string spoiled = spool->Write(MinuteBatch(kMinute + 120, 3, 3)).value();
+  // Another batch of the same size in place of the second; the third garbled.
+  const std::string other = MinuteBatch(kMinute + 60, 9, 3).Body();
+  ASSERT_EQ(other.size(), std::filesystem::file_size(replaced));
+  test_support::WriteFile(replaced, other);
+  ::chmod(replaced.c_str(), 0600);
+  std::string garbled = base::Gzip("[{\"host\":3,\"metrics\":[").value();
+  garbled.resize(std::filesystem::file_size(spoiled), '\0');
+  test_support::WriteFile(spoiled, garbled);
+  ::chmod(spoiled.c_str(), 0600);
+
+  std::optional<Batch> a = spool->Next();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Hosts(), (std::vector<HostCount>{{1, 3}}));
+  spool->Remove(intact);
+  std::optional<Batch> b = spool->Next();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->SpoolFile(), replaced);
+  EXPECT_EQ(b->Hosts(), (std::vector<HostCount>{{9, 3}}));  // what the file holds now
+  EXPECT_EQ(b->Body(), other);
+  spool->Remove(replaced);
+  EXPECT_FALSE(spool->Next());
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("spool: " + spoiled + ": gzip: "), std::string::npos)
+      << Warnings()[0];
+  EXPECT_TRUE(std::filesystem::exists(spoiled + ".bad"));
+}
+
+// Files found at start are counted from their content, and handed out as the bytes on disk.
+TEST_F(SpoolTest, FilesFoundAtStartAreCountedFromTheirContent) {
+  const HostMetricsList m = {{4, {{"a", kMinute, {{0, 1}}}, {"b", kMinute, {}}}}, {8, {}}};
+  const Batch batch = Batch::Pack(m);
+  const std::string path = Make()->Write(batch).value();
+  auto reopened = Make();
+  std::optional<Batch> back = reopened->Next();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->SpoolFile(), path);
+  EXPECT_EQ(back->Body(), batch.Body());
+  EXPECT_EQ(back->Hosts(), batch.Hosts());
+  EXPECT_EQ(back->FirstStart(), kMinute);
 }
 
 TEST(SpoolFileNameTest, OnlyItsOwnNamesCarryAMinute) {
