@@ -163,10 +163,20 @@ double CounterSum(const ApiSink& sink, uint64_t host, const std::string& name) {
   return sum;
 }
 
-size_t UploadAttempts(const ApiSink& sink) {
+// Upload requests the sink received after `after_ms` (Unix milliseconds).
+size_t UploadAttempts(const ApiSink& sink, int64_t after_ms = 0) {
   size_t n = 0;
-  for (const auto& r : sink.Records()) n += r.at("path").as_string() == "/api/v2/metrics/series";
+  for (const auto& r : sink.Records()) {
+    n += r.at("path").as_string() == "/api/v2/metrics/series" &&
+         r.at("time_ms").to_number<int64_t>() > after_ms;
+  }
   return n;
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 class ServiceTest : public ::testing::Test {
@@ -325,13 +335,13 @@ TEST_F(ServiceTest, RestartsUpgradesReloadsAndTheWatchdogLoseNothing) {
 
   {
     SCOPED_TRACE("steady traffic across a restart and an upgrade");
-    // 10 000 text and 10 000 StatsD lines a second for 15 s, every second line a counter of 1.
+    // 10 000 text and 10 000 StatsD lines a second for 25 s, every second line a counter of 1.
     Loadgen text(c, dir, "text",
                  {"-mode", "text", "-target", "127.0.0.1:8032", "-names", "100", "-rate", "10000",
-                  "-count", "150000"});
+                  "-count", "250000"});
     Loadgen statsd(c, dir, "statsd",
                    {"-mode", "statsd", "-target", "127.0.0.1:8125", "-names", "100", "-rate",
-                    "10000", "-count", "150000"});
+                    "10000", "-count", "250000"});
     ASSERT_TRUE(Receiving("text"));
     ASSERT_TRUE(Receiving("statsd"));
     std::string pid = MainPid();
@@ -429,10 +439,10 @@ TEST_F(ServiceTest, RestartsUpgradesReloadsAndTheWatchdogLoseNothing) {
                      "10000", "-count", "20000", "-host", std::to_string(kSpooledHost)});
     uint64_t sent = 0;
     ASSERT_TRUE(spooled.Finished(30s, &sent));
-    // The minutes that hold them closed: two more upload attempts.
-    const size_t attempts = UploadAttempts(sink);
-    ASSERT_TRUE(test_support::WaitFor([&] { return UploadAttempts(sink) >= attempts + 2; }, 30s,
-                                      "two failed uploads after the traffic"));
+    // The test minute (5 s) that holds the last of them closed: an upload was tried after it.
+    const int64_t sent_ms = NowMs();
+    ASSERT_TRUE(test_support::WaitFor([&] { return UploadAttempts(sink, sent_ms + 5500) > 0; }, 30s,
+                                      "an upload after the minute of the traffic closed"));
     std::string pid = MainPid();
     ASSERT_EQ(c.Run("systemctl restart hv-aggregator.service").status, 0);
     Restarted("systemctl restart", pid);
