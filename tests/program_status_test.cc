@@ -220,6 +220,29 @@ TEST(StatusEndpointTest, HealthFailsWhileUploadsFailAndRecovers) {
   EXPECT_GT(SampleOr0(m.body, "hv_aggregator_upload_bytes_total"), 0);
 }
 
+TEST(StatusEndpointTest, AnIdleAgentIsHealthy) {
+  AgentUnderTest a(184);
+  ASSERT_TRUE(a.StartSink());
+  // Minutes of two seconds: the idle minute below spans many upload intervals.
+  ASSERT_TRUE(a.Start({}, {"__HV_TEST_MINUTE_SECONDS=2"}));
+  ASSERT_TRUE(StatusUp(a)) << a.Stderr();
+  // Nothing is sent: after 60 seconds the accumulate task reports Error to the check-in.
+  ASSERT_TRUE(test_support::WaitFor(
+      [&] {
+        return a.Stderr().find("accumulate: no metrics in the past 60 seconds") !=
+               std::string::npos;
+      },
+      seconds(90), "the accumulate task reports a minute without metrics"))
+      << a.Stderr();
+  HttpAnswer h = Get(a.status_port, "/health");
+  EXPECT_EQ(h.status, 200) << h.body;
+  const boost::json::object health = boost::json::parse(h.body).as_object();
+  EXPECT_EQ(health.at("status").as_string(), "ok") << h.body;
+  EXPECT_EQ(health.at("tasks").at("accumulate").as_string(), "Error") << h.body;
+  EXPECT_GE(health.at("idle_seconds").as_int64(), 60) << h.body;
+  EXPECT_TRUE(health.at("problems").as_array().empty()) << h.body;
+}
+
 TEST(StatusEndpointTest, ListenAddressIsNeverTakenFromTheApiAndABusyPortOnlyWarns) {
   // The API offers a status address; the agent's own is taken by another socket.
   const int offered = test_support::FreeLoopbackPort();

@@ -1,6 +1,7 @@
 #include "app/accumulate.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -30,13 +31,26 @@ constexpr auto kBusyNap = std::chrono::milliseconds(2);
 constexpr int kBusyBatches = 2;
 constexpr size_t kBusyObservations = 256;
 
+// Unix seconds of the last second in which observations from a listener were added.
+std::atomic<double> last_observation{0};
+
+}  // namespace
+
+stats::Gauge& AccumulatorSeries() {
+  return stats::Default().GetGauge("hv_aggregator_accumulator_series",
+                                   "Series the accumulator holds.");
+}
+
+double LastObservationTime() { return last_observation.load(std::memory_order_relaxed); }
+
+namespace {
+
 // The accumulator's own counters.
 struct AccumulateCounters {
   stats::Registry& r = stats::Default();
   stats::Counter& observations = r.GetCounter("hv_aggregator_accumulator_observations_total",
                                               "Observations added to the accumulator.");
-  stats::Gauge& series =
-      r.GetGauge("hv_aggregator_accumulator_series", "Series the accumulator holds.");
+  stats::Gauge& series = AccumulatorSeries();
   stats::Counter& points = r.GetCounter("hv_aggregator_accumulator_points_flushed_total",
                                         "Points handed on by minute flushes.");
   stats::Counter& minutes = r.GetCounter("hv_aggregator_accumulator_flushes_total",
@@ -84,6 +98,8 @@ class AccumulateLoop {
     aggregator_->Interval = telemetry::Ts(options_.interval);
     aggregator_->SetMaxSeries(options_.max_series);
     aggregator_->SetTimestampWindow(kWindowPastIntervals, kWindowAheadIntervals);
+    counters_.series.Set(static_cast<double>(aggregator_->Len()));
+    if (options_.restored) options_.restored();
     bool done = false;
     bool busy = false;
     while (!done) {
@@ -149,6 +165,8 @@ class AccumulateLoop {
     aggregator_->Add(self, options_.host);
 
     if (metrics_seen_ != 0) {
+      last_observation.store(runtime::UnixSeconds(options_.clock->Now()),
+                             std::memory_order_relaxed);
       state_.Ok();
       ticks_without_metrics_ = 0;
       metrics_seen_ = 0;

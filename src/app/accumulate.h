@@ -17,6 +17,7 @@
 #include "runtime/chan.h"
 #include "runtime/clock.h"
 #include "runtime/polytick.h"
+#include "stats/stats.h"
 #include "telemetry/observation_matrix.h"
 
 namespace hv::app {
@@ -45,10 +46,19 @@ struct AccumulateOptions {
   uint32_t interval = 60;                           // seconds of one flush interval (the minute)
   // The most live series over all hosts (option max-series); new series beyond it are refused.
   size_t max_series = kDefaultMaxSeries;
+  // Called on the loop's thread once the state file has been read (or found missing), before
+  // the first batch is taken. May be empty.
+  std::function<void()> restored;
   // Called on the loop's thread once a batch has been added and handed back for reuse, so a
   // test knows the loop is done with it. Empty in the program.
   std::function<void()> batch_done;
 };
+
+// The gauge of the series the accumulator holds (hv_aggregator_accumulator_series).
+stats::Gauge& AccumulatorSeries();
+// Unix seconds of the last per-second step that found observations from the listeners; 0 when
+// none came since the process started.
+double LastObservationTime();
 
 // Runs the accumulate loop until `ticks` or `incoming` is closed, then saves the state and
 // returns. Every batch taken from `incoming` is handed back to it for reuse. Reports the

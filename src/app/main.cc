@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "app/wiring.h"
+#include "base/systemd.h"
 #include "config/config.h"
 
 int main() {
@@ -12,8 +13,11 @@ int main() {
   // A hangup (the terminal or session that started the agent closing) must not end it before
   // its tasks run; from then on a hangup reopens the log file (RunAgent).
   signal(SIGHUP, SIG_IGN);
+  // What a service manager passed, taken before any other thread runs (the variables are
+  // unset so that programs the agent starts do not see them).
+  static const hv::base::ServiceEnvironment service = hv::base::TakeServiceEnvironment();
   static hv::config::Config config;
   static hv::app::Settings settings;
   const hv::app::Startup startup = hv::app::ConfigInit(config, settings);
-  hv::app::RunAgent(config, settings, startup);
+  hv::app::RunAgent(config, settings, startup, service);
 }

@@ -138,12 +138,28 @@ std::vector<std::string> RegisteredOptionNames() {
 }
 
 std::vector<std::string> HiddenOptionNames() {
-  return {"build-version",        "robust-rate",       "robust-timeout",    "license",
-          "help-secret",          "fetch-config",      "profiling",         "pid-dir",
-          "max-query-metrics",    "aggr-unix-bin-uri", "dump-bucket",       "dump-key",
-          "dump-secret",          "dump-endpoint",     "dump-region",       "dump-signature",
-          "spool-dir",            "spool-max-bytes",   "override-os-certs", "enable-rw-timeouts",
-          "audit-cancelled-conns", "max-series"};
+  return {"build-version",
+          "robust-rate",
+          "robust-timeout",
+          "license",
+          "help-secret",
+          "fetch-config",
+          "profiling",
+          "pid-dir",
+          "max-query-metrics",
+          "aggr-unix-bin-uri",
+          "dump-bucket",
+          "dump-key",
+          "dump-secret",
+          "dump-endpoint",
+          "dump-region",
+          "dump-signature",
+          "spool-dir",
+          "spool-max-bytes",
+          "override-os-certs",
+          "enable-rw-timeouts",
+          "audit-cancelled-conns",
+          "max-series"};
 }
 
 std::vector<std::string> SensitiveOptionNames() { return {"api-token", "dump-secret"}; }
@@ -245,6 +261,7 @@ Startup ConfigInit(config::Config& config, Settings& s) {
       FetchedConfig filtered = FilterFetchedConfig(fetched.value, known);
       WarnRefused(filtered.refused);
       config.SetMultiple(filtered.allowed);
+      out.fetched = std::move(filtered.allowed);
     }
   }
   // The compression level of metric uploads.
@@ -254,9 +271,12 @@ Startup ConfigInit(config::Config& config, Settings& s) {
   net::SetStackDumpOnCancel(s.audit_cancelled_conns);
   // The log destination, then its level.
   ChooseLogDestination(config, s);
-  log::SetLevel(static_cast<log::LogLevel>(
-      s.log_level < 0 ? 0 : (s.log_level > log::kSource ? log::kSource : s.log_level)));
+  log::SetLevel(ClampedLogLevel(s.log_level));
   return out;
+}
+
+log::LogLevel ClampedLogLevel(int64_t level) {
+  return static_cast<log::LogLevel>(level < 0 ? 0 : (level > log::kSource ? log::kSource : level));
 }
 
 }  // namespace hv::app

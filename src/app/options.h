@@ -8,12 +8,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/config.h"
+#include "log/log.h"
 
 namespace hv::api {
 class Client;
@@ -48,7 +50,7 @@ struct Settings {
   std::string aggr_bin_uri = "127.0.0.1:8034";
   std::string aggr_unix_bin_uri;
   std::string status_uri = "127.0.0.1:8036";  // the local status endpoint; empty: off
-  std::string statsd_uri;  // off unless set
+  std::string statsd_uri;                     // off unless set
   uint64_t host_id = 0;
   std::string proxy_uri;
   std::string api_uri;  // the API client's default base URL
@@ -106,7 +108,13 @@ std::string_view LicenseText();
 struct Startup {
   std::shared_ptr<api::Client> api_client;
   int pinned_cpu = -1;  // the processor the process runs on; -1 when pinning failed
+  // The values fetched from the API that were allowed (applied where no local source set the
+  // option); a reload applies them again the same way.
+  std::map<std::string, std::string> fetched;
 };
+
+// The log level of option value `level`, held within the levels there are.
+log::LogLevel ClampedLogLevel(int64_t level);
 
 // The whole start-up check of the program (see the header comment). Ends the process with
 // status 0 after an informational option and with status 1 (through log::Fatal) on a failure.

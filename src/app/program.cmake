@@ -60,6 +60,7 @@ hv_library(NAME program
     ${CMAKE_CURRENT_LIST_DIR}/options.cc
     ${CMAKE_CURRENT_LIST_DIR}/fetched_config.cc
     ${CMAKE_CURRENT_LIST_DIR}/man_page.cc
+    ${CMAKE_CURRENT_LIST_DIR}/reload.cc
     ${CMAKE_CURRENT_LIST_DIR}/wiring.cc
     ${CMAKE_CURRENT_LIST_DIR}/dump.cc
     ${HV_GEN_DIR}/license_text.cc
@@ -85,3 +86,4 @@ add_custom_target(hv_man_page ALL DEPENDS ${HV_MAN_PAGE})
 include(${PROJECT_SOURCE_DIR}/packaging/package.cmake)
 
 hv_test(NAME app_options_test SRCS ${CMAKE_CURRENT_LIST_DIR}/options_test.cc DEPS hv_program)
+hv_test(NAME app_reload_test SRCS ${CMAKE_CURRENT_LIST_DIR}/reload_test.cc DEPS hv_program)

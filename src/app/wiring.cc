@@ -25,8 +25,11 @@
 #include "api/client.h"
 #include "app/accumulate.h"
 #include "app/dump.h"
+#include "app/reload.h"
+#include "app/service.h"
 #include "app/tick_source.h"
 #include "base/files.h"
+#include "base/systemd.h"
 #include "base/text.h"
 #include "config/flag_set.h"
 #include "delivery/dispatcher.h"
@@ -162,6 +165,11 @@ struct Pipeline {
   Endpoint* endpoints[4] = {&as, &as_gob, &as_unix_gob, &as_statsd};
 
   std::unique_ptr<status::StatusServer> status;
+
+  PassedListeners passed;  // the sockets a service manager passed, by option name
+  std::unique_ptr<ServiceNotifier> notifier;  // made before any task starts
+  std::chrono::microseconds watchdog{0};      // the watchdog's period; 0: none
+  runtime::Signal state_restored;             // the accumulate task has read the state file
 };
 
 // Starts `wrapper` as the named task under the robust runner; every run after the first is a
@@ -189,7 +197,7 @@ double UnixNow() { return runtime::UnixSeconds(runtime::SystemClock().Now()); }
 void StartStatusEndpoint(Pipeline& p) {
   if (p.settings->status_uri.empty()) return;
   status::Sources sources;
-  sources.health = [started = UnixNow(), interval = p.interval] {
+  sources.health = [started = UnixNow(), interval = p.interval, spool = p.spool.get()] {
     status::HealthInputs in;
     for (records::AgentTaskStatus& t : agent::checkin::Snapshot()) {
       in.tasks.emplace_back(std::move(t.Name), std::move(t.Status));
@@ -199,10 +207,16 @@ void StartStatusEndpoint(Pipeline& p) {
     in.interval = interval;
     in.last_success = delivery::LastUploadSuccess().Value();
     in.last_failure = delivery::LastUploadError().Value();
+    in.last_observation = LastObservationTime();
+    if (spool != nullptr) in.spool_expired = spool->LastExpired();
     return status::EvaluateHealth(in);
   };
+  base::Result<int> passed =
+      p.passed.Take("status-uri", p.settings->status_uri, base::SocketKind::kTcpListener);
+  if (!passed.ok()) log::Fatal(passed.error().message());
   base::Result<std::unique_ptr<status::StatusServer>> server =
-      status::StatusServer::Start(p.settings->status_uri, std::move(sources));
+      *passed >= 0 ? status::StatusServer::Adopt(*passed, std::move(sources))
+                   : status::StatusServer::Start(p.settings->status_uri, std::move(sources));
   if (!server.ok()) {
     log::Warnln("status endpoint not started:", server.error().message());
     return;
@@ -228,22 +242,35 @@ void ReportConfig(config::Config& config, const Pipeline& p) {
 // Creates the listeners in the order text, binary, Unix-socket, StatsD.
 void CreateListeners(Pipeline& p) {
   const Settings& s = *p.settings;
-  auto udp = [](Endpoint& ep, const std::string& uri) {
-    base::Result<std::unique_ptr<ingest::Server>> server = ingest::NewServer("udp", uri);
-    if (!server.ok()) log::Fatal(server.error().message());
-    ep.server = std::move(server.value());
+  // The socket a service manager passed for `option`, -1 for none; a socket of another kind
+  // stops the start.
+  auto passed = [&p](std::string_view option, const std::string& value, base::SocketKind kind) {
+    base::Result<int> fd = p.passed.Take(option, value, kind);
+    if (!fd.ok()) log::Fatal(fd.error().message());
+    return *fd;
+  };
+  auto udp = [&passed](Endpoint& ep, std::string_view option, const std::string& uri) {
+    if (const int fd = passed(option, uri, base::SocketKind::kUdp); fd >= 0) {
+      ep.server = ingest::AdoptServer("udp", uri, fd);
+    } else {
+      base::Result<std::unique_ptr<ingest::Server>> server = ingest::NewServer("udp", uri);
+      if (!server.ok()) log::Fatal(server.error().message());
+      ep.server = std::move(server.value());
+    }
     ep.server->SetReadBufferSize(kListenerReadBuffer);
   };
   // The text listener gets the large buffer too: with the system default a burst of datagrams
   // is lost while the receive task waits for the processor.
-  if (!s.aggr_uri.empty()) udp(p.as, s.aggr_uri);
-  if (!s.aggr_bin_uri.empty()) udp(p.as_gob, s.aggr_bin_uri);
+  if (!s.aggr_uri.empty()) udp(p.as, "aggr-uri", s.aggr_uri);
+  if (!s.aggr_bin_uri.empty()) udp(p.as_gob, "aggr-bin-uri", s.aggr_bin_uri);
   if (!s.aggr_unix_bin_uri.empty()) {
     const std::string& path = s.aggr_unix_bin_uri;
     if (path.size() < 4 || path.front() != '/' || !path.ends_with(".gob")) {
       log::Fatalln("binary UDS uri must start with / and end in .gob:", path);
     }
-    base::Result<std::unique_ptr<ingest::Server>> server = ingest::NewServer("unix", path);
+    const int fd = passed("aggr-unix-bin-uri", path, base::SocketKind::kUnixStreamListener);
+    base::Result<std::unique_ptr<ingest::Server>> server =
+        fd >= 0 ? ingest::AdoptServer("unix", path, fd) : ingest::NewServer("unix", path);
     if (server.ok()) {
       p.as_unix_gob.server = std::move(server.value());
       p.as_unix_gob.server->SetReadBufferSize(kListenerReadBuffer);
@@ -252,7 +279,12 @@ void CreateListeners(Pipeline& p) {
     }
   }
   if (!s.statsd_uri.empty()) {
-    base::Result<std::unique_ptr<ingest::Server>> server = ingest::NewStatsdServer(s.statsd_uri);
+    const bool unix = s.statsd_uri.front() == '/';
+    const int fd = passed("statsd-uri", s.statsd_uri,
+                          unix ? base::SocketKind::kUnixDatagram : base::SocketKind::kUdp);
+    base::Result<std::unique_ptr<ingest::Server>> server =
+        fd >= 0 ? ingest::AdoptStatsdServer(s.statsd_uri, fd)
+                : ingest::NewStatsdServer(s.statsd_uri);
     if (!server.ok()) log::Fatal(server.error().message());
     p.as_statsd.server = std::move(server.value());
     p.as_statsd.server->SetReadBufferSize(kListenerReadBuffer);
@@ -379,6 +411,9 @@ void StartTasks(Pipeline& p) {
     opts.save_file = p.settings->save_file;
     if (p.settings->max_series > 0) opts.max_series = static_cast<size_t>(p.settings->max_series);
     opts.interval = p.interval;
+    opts.restored = [&p] {
+      if (!p.state_restored.Closed()) p.state_restored.Close();
+    };
     Accumulate(sub->C(), *p.incoming, *p.outbound, *guard, opts);
     p.outbound->Close();
     p.accumulate_exited.Close();
@@ -403,6 +438,7 @@ std::string DescribeTicker(runtime::polytick::Ticker& ticker) {
 
 // The shutdown routine: takes the pipeline down from the listeners to the ticker.
 bool Shutdown(Pipeline& p, agent::CleanupState& state) {
+  p.notifier->Stopping();
   std::this_thread::sleep_for(kShutdownGrace);
   for (Endpoint* ep : p.endpoints) {
     if (!ep->server) continue;
@@ -434,16 +470,49 @@ bool Shutdown(Pipeline& p, agent::CleanupState& state) {
   return true;
 }
 
-// SIGHUP reopens the log file by its name (after logrotate renamed it) and never ends the
-// agent: the terminal or session that started it may close at any time.
-void ServeHangups() {
+// The service manager's notifications: READY=1 once the listeners are up and the state is
+// restored, then from the per-second tick WATCHDOG=1 (when the manager keeps a watchdog) and
+// a STATUS= line once a minute. A tick that stops coming stops the pings, so the manager
+// restarts a hung agent.
+std::string CurrentStatus() {
+  return StatusLine(AccumulatorSeries().Value(), delivery::LastUploadSuccess().Value(),
+                    delivery::LastUploadError().Value(), UnixNow());
+}
+
+void StartServiceNotifications(Pipeline& p) {
+  if (!p.notifier->enabled()) return;
+  std::shared_ptr<runtime::polytick::Subscriber> sub = p.one_sec->Subscribe("serviceNotify");
+  runtime::StartTask("serviceNotify", [&p, sub] {
+    p.state_restored.Wait();
+    p.notifier->Ready(CurrentStatus());
+    log::Println("service manager notified: ready");
+    std::string last_status;
+    int ticks = 0;
+    while (sub->C().Recv()) {
+      if (p.watchdog.count() > 0) p.notifier->Watchdog();
+      if (++ticks % 60 != 0) continue;
+      std::string status = CurrentStatus();
+      if (status != last_status) p.notifier->Status(status);
+      last_status = std::move(status);
+    }
+    sub->Unsubscribe();
+  }).detach();
+}
+
+// SIGHUP reopens the log file by its name (after logrotate renamed it) and reads the
+// configuration again (see reload.h), between RELOADING=1 and READY=1 to the service manager;
+// it never ends the agent: the terminal or session that started it may close at any time.
+void ServeHangups(Pipeline& p, Reloader& reloader) {
   static auto* const hangups = new runtime::Chan<int>(1);
   static constexpr int kHangup[] = {SIGHUP};
   runtime::Notify(*hangups, kHangup);
-  runtime::StartTask("hangup", [] {
-    runtime::ServeSignals(*hangups, [](int) {
+  runtime::StartTask("hangup", [&p, &reloader] {
+    runtime::ServeSignals(*hangups, [&p, &reloader](int) {
+      p.notifier->Reloading();
       log::ReopenLog();
       log::Println("hangup: log file reopened");
+      reloader.Reload();
+      p.notifier->Ready(CurrentStatus());
     });
   }).detach();
 }
@@ -452,14 +521,27 @@ void ServeHangups() {
 
 size_t RetriesCapacity(int64_t backlog) { return delivery::RetriesCapacity(backlog); }
 
-void RunAgent(config::Config& config, const Settings& s, const Startup& startup) {
+void RunAgent(config::Config& config, const Settings& s, const Startup& startup,
+              const base::ServiceEnvironment& service) {
   if (s.dump_signature != "v4" && s.dump_signature != "v2") {
     log::Fatal("dump-signature must be v4 or v2: " + s.dump_signature);
   }
   auto* p = new Pipeline();
   p->settings = &s;
   p->client = startup.api_client;
-  ServeHangups();
+  p->notifier = std::make_unique<ServiceNotifier>(service.notifier);
+  p->watchdog = service.watchdog;
+  if (!service.watchdog_ignored.empty()) log::Warnln("watchdog off:", service.watchdog_ignored);
+  if (service.passed_error) log::Fatal(service.passed_error.message());
+  if (!service.passed.ignored.empty()) {
+    log::Warnln("socket activation: passed sockets ignored:", service.passed.ignored);
+  }
+  p->passed = PassedListeners(service.passed.sockets, {{"aggr-uri", s.aggr_uri},
+                                                       {"aggr-bin-uri", s.aggr_bin_uri},
+                                                       {"aggr-unix-bin-uri", s.aggr_unix_bin_uri},
+                                                       {"statsd-uri", s.statsd_uri},
+                                                       {"status-uri", s.status_uri}});
+  ServeHangups(*p, *new Reloader(config.CurrentConfig(), startup.fetched));
 
   // The process lock, unless a supervising agent runs this process.
   if (!agent::IsSupervisorChild()) {
@@ -508,6 +590,7 @@ void RunAgent(config::Config& config, const Settings& s, const Startup& startup)
   OpenSpool(*p);
   StartTasks(*p);
   StartStatusEndpoint(*p);
+  StartServiceNotifications(*p);
 
   std::shared_ptr<api::Client> client = p->client;
   agent::HandleStandardSignals(

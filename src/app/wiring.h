@@ -6,6 +6,7 @@
 // shutdown routine that takes the pipeline down in order.
 
 #include "app/options.h"
+#include "base/systemd.h"
 #include "config/config.h"
 
 namespace hv::app {
@@ -16,7 +17,9 @@ size_t RetriesCapacity(int64_t backlog);
 
 // Runs the agent until a stop signal; ends the process (status 0 after a signal, 1 when a
 // start-up step fails). Never returns.
-[[noreturn]] void RunAgent(config::Config& config, const Settings& settings,
-                           const Startup& startup);
+// `service`: what a service manager passed (sockets, notify socket, watchdog); see
+// base/systemd.h.
+[[noreturn]] void RunAgent(config::Config& config, const Settings& settings, const Startup& startup,
+                           const base::ServiceEnvironment& service);
 
 }  // namespace hv::app

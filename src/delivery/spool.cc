@@ -252,6 +252,7 @@ void Spool::Expire() {
     }
     log::Warnf("spool: sample %s expired unsent: %s", path, why);
     expired_.Add();
+    last_expired_.store(static_cast<double>(now), std::memory_order_relaxed);
     Forget(oldest->first);
   }
   bytes_gauge_.Set(static_cast<double>(bytes_));

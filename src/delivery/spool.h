@@ -15,6 +15,7 @@
 // Shared by the dispatcher (writes) and the sender (resends and removes); it guards itself.
 // A file handed out by Next, or written with `hold`, is not handed out again until Release.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -69,6 +70,8 @@ class Spool {
 
   size_t Files() const;
   uint64_t Bytes() const;
+  // Unix seconds at which a file last expired unsent (past max_bytes or max_age); 0: never.
+  double LastExpired() const { return last_expired_.load(std::memory_order_relaxed); }
   const std::string& Dir() const { return options_.dir; }
 
  private:
@@ -94,6 +97,7 @@ class Spool {
   std::set<std::string> held_;         // handed out or written ahead: not handed out
   std::set<std::string> ahead_;        // written ahead of an upload (hold), not yet counted
   uint64_t bytes_ = 0;
+  std::atomic<double> last_expired_{0};
 };
 
 // Keeps a batch that has series in the spool, logging the outcome under `who` ("<who>: sample

@@ -101,4 +101,16 @@ base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address) 
   return std::unique_ptr<Server>(std::move(s).value());
 }
 
+std::unique_ptr<Server> AdoptServer(std::string_view network, std::string_view address, int fd) {
+  if (network == "unix") return UnixServer::Adopt(fd, address);
+  return UdpServer::Adopt(fd, "udp", address);
+}
+
+std::unique_ptr<Server> AdoptStatsdServer(std::string_view address, int fd) {
+  const bool unix = !address.empty() && address[0] == '/';
+  std::unique_ptr<UdpServer> s = UdpServer::Adopt(fd, unix ? "unixgram" : "udp", address);
+  s->UseStatsd();
+  return s;
+}
+
 }  // namespace hv::ingest

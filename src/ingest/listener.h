@@ -114,4 +114,12 @@ base::Result<std::unique_ptr<Server>> NewServer(std::string_view network, std::s
 // DogStatsD protocol. A failure to bind is returned.
 base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address);
 
+// The same listeners on a socket passed by the service manager (see base/systemd.h), already
+// bound for `address`: a UDP socket ("udp") or a listening Unix stream socket ("unix") for
+// NewServer's kinds, a UDP or Unix datagram socket for the StatsD listener. REQUIRES: the
+// socket's kind was checked (base::CheckSocketKind). Closing such a listener leaves the socket
+// to the manager: it is neither shut down nor is its file removed.
+std::unique_ptr<Server> AdoptServer(std::string_view network, std::string_view address, int fd);
+std::unique_ptr<Server> AdoptStatsdServer(std::string_view address, int fd);
+
 }  // namespace hv::ingest

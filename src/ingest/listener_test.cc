@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -231,6 +232,70 @@ TEST_F(UdpFixture, CloseEndsTheLoopSilently) {
   EXPECT_THAT(server_->Close().message(), HasSubstr("use of closed network connection"));
 }
 
+// A listener closed while the socket holds datagrams it has not read: its own socket is read
+// until empty before the loop ends; a passed socket keeps them for the next instance, and what
+// the loop had read already is handed on either way.
+TEST(UdpServerTest, CloseReadsWhatItsOwnSocketHoldsAndLeavesAPassedOneToTheNext) {
+  for (const bool passed : {false, true}) {
+    SCOPED_TRACE(passed ? "passed socket" : "own socket");
+    // A queue of one batch: the loop's second batch waits for room while the rest of the
+    // datagrams arrive.
+    BatchQueue queue(1);
+    std::unique_ptr<UdpServer> server;
+    int manager_fd = -1;  // the service manager's copy of a passed socket
+    if (passed) {
+      manager_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ASSERT_EQ(::bind(manager_fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+      server = UdpServer::Adopt(::dup(manager_fd), "udp", "127.0.0.1:0");
+    } else {
+      base::Result<std::unique_ptr<UdpServer>> s = UdpServer::Listen("udp", "127.0.0.1:0");
+      ASSERT_TRUE(s.ok()) << s.error().message();
+      server = std::move(s).value();
+    }
+    UdpClient client(PortOf(server->LocalAddress()));
+    std::thread loop([&] { server->ReceiveMessages(queue, nullptr); });
+    client.Send("held.a 1 c\n");
+    ASSERT_TRUE(test_support::WaitFor([&] { return queue.Len() == 1; }, 5000ms,
+                                      "the first batch is queued"));
+    client.Send("held.b 1 c\n");
+    ASSERT_TRUE(test_support::WaitFor([&] { return queue.Observations() == 2; }, 5000ms,
+                                      "the loop waits to queue its second batch"));
+    constexpr int kWaiting = 50;
+    for (int i = 0; i < kWaiting; ++i) client.Send("held.c 1 c\n");
+    ASSERT_TRUE(server->Close().ok());
+    size_t observations = 0;
+    std::atomic<bool> ended{false};
+    std::thread joiner([&] {
+      loop.join();
+      ended = true;
+    });
+    // Take batches until the loop has ended and nothing is left.
+    ASSERT_TRUE(test_support::WaitFor(
+        [&] {
+          while (std::optional<Batch> b = queue.chan().TryRecv()) {
+            observations += b->size();
+            queue.Done(std::move(*b));
+          }
+          return ended.load() && queue.Len() == 0;
+        },
+        10000ms, "the loop ends"));
+    joiner.join();
+    if (!passed) {
+      EXPECT_EQ(observations, 2u + kWaiting);
+      continue;
+    }
+    EXPECT_EQ(observations, 2u);
+    int left = 0;
+    char buf[64];
+    while (::recv(manager_fd, buf, sizeof buf, MSG_DONTWAIT) > 0) ++left;
+    EXPECT_EQ(left, kWaiting) << "the passed socket keeps what the agent did not read";
+    ::close(manager_fd);
+  }
+}
+
 TEST_F(UdpFixture, SteadyStateAllocatesNothingPerDatagram) {
   Start(false);
   const std::string d = "app.requests 1 c\nmem.used 1024 g\nnet.bytes_in 123456789\n";
@@ -412,6 +477,40 @@ TEST_F(UnixFixture, CloseEndsIdleConnectionsAndRemovesTheSocketFile) {
               ::testing::Contains("UnixServer.ReceiveBinaryMessages: listener closed; exiting\n"));
   EXPECT_THAT(lines, ::testing::Contains("handleBinUnixConn error: EOF\n"));
   EXPECT_TRUE(server_->Close().ok());
+}
+
+TEST(UnixServerTest, APassedListenerIsServedAndLeftInPlace) {
+  const std::string path = SocketPath("agg_unix_passed_");
+  std::filesystem::remove(path);
+  // The service manager's listening socket.
+  const int manager_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+  ASSERT_EQ(::bind(manager_fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(manager_fd, 8), 0);
+  std::unique_ptr<Server> server = AdoptServer("unix", path, ::dup(manager_fd));
+  BatchQueue queue;
+  std::thread loop([&] { server->ReceiveGobMessages(queue, nullptr); });
+  const int c = ConnectUnix(path);
+  ASSERT_GE(c, 0);
+  WriteAll(c, BinaryMessage(1, 10, {"a"}));
+  ASSERT_TRUE(RecvWithin(queue).has_value());
+  // Written just before the stop: read from the connection before it is closed.
+  WriteAll(c, BinaryMessage(1, 11, {"b", "c"}));
+  ASSERT_TRUE(server->Close().ok());
+  loop.join();
+  std::optional<Batch> last = RecvWithin(queue, 1000ms);
+  ASSERT_TRUE(last.has_value()) << "the message written before the stop was lost";
+  EXPECT_EQ(last->size(), 2u);
+  ::close(c);
+  // The socket and its file stay with the manager: a new client still connects.
+  EXPECT_TRUE(std::filesystem::exists(path));
+  const int again = ConnectUnix(path);
+  EXPECT_GE(again, 0);
+  if (again >= 0) ::close(again);
+  ::close(manager_fd);
+  std::filesystem::remove(path);
 }
 
 TEST_F(UnixFixture, SocketFileHasNoPermissionsForOthers) {
@@ -729,9 +828,9 @@ TEST(StatsdListenerTest, ServesAUnixDatagramSocket) {
   a.sun_family = AF_UNIX;
   std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
   const std::string datagram = "db.query:1:2|ms|#env:prod";
-  ASSERT_EQ(::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a),
-                     sizeof a),
-            static_cast<ssize_t>(datagram.size()));
+  ASSERT_EQ(
+      ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
+      static_cast<ssize_t>(datagram.size()));
   ::close(fd);
   std::vector<telemetry::Observation> o = NextObservations(queue);
   ASSERT_EQ(o.size(), 2u);

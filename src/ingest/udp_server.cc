@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/errno_text.h"
+#include "base/systemd.h"
 #include "base/text.h"
 #include "ingest/binary_msg.h"
 #include "ingest/counters.h"
@@ -32,49 +33,6 @@ namespace hv::ingest {
 namespace {
 
 using base::ErrnoText;
-
-struct HostPort {
-  std::string host;
-  std::string port;
-};
-
-// Splits host:port, [v6host]:port or :port.
-base::Result<HostPort> SplitHostPort(std::string_view address) {
-  auto fail = [&](std::string_view why) {
-    return base::Error(base::Sprintf("address %s: %s", address, why));
-  };
-  if (!address.empty() && address[0] == '[') {
-    const size_t close = address.find(']');
-    if (close == std::string_view::npos) return fail("missing ']' in address");
-    if (close + 1 >= address.size() || address[close + 1] != ':') {
-      return fail("missing port in address");
-    }
-    return HostPort{std::string(address.substr(1, close - 1)),
-                    std::string(address.substr(close + 2))};
-  }
-  const size_t colon = address.rfind(':');
-  if (colon == std::string_view::npos) return fail("missing port in address");
-  if (address.substr(0, colon).find(':') != std::string_view::npos) {
-    return fail("too many colons in address");
-  }
-  return HostPort{std::string(address.substr(0, colon)), std::string(address.substr(colon + 1))};
-}
-
-std::string FormatSockaddr(const sockaddr_storage& ss) {
-  if (ss.ss_family == AF_UNIX) return reinterpret_cast<const sockaddr_un*>(&ss)->sun_path;
-  char ip[INET6_ADDRSTRLEN] = "";
-  uint16_t port = 0;
-  if (ss.ss_family == AF_INET) {
-    const auto* a = reinterpret_cast<const sockaddr_in*>(&ss);
-    inet_ntop(AF_INET, &a->sin_addr, ip, sizeof ip);
-    port = ntohs(a->sin_port);
-    return base::Sprintf("%s:%d", ip, port);
-  }
-  const auto* a = reinterpret_cast<const sockaddr_in6*>(&ss);
-  inet_ntop(AF_INET6, &a->sin6_addr, ip, sizeof ip);
-  port = ntohs(a->sin6_port);
-  return base::Sprintf("[%s]:%d", ip, port);
-}
 
 // Creates and binds the socket for one resolved address; returns the descriptor or the errno
 // together with the step that failed.
@@ -131,12 +89,15 @@ class Datagrams {
   // wakes the loop (and its consumer) hundreds of times a second instead of once per datagram.
   // The nap is kept short enough that the socket's receive buffer, at the rate just seen, fills
   // to a small share meanwhile; with a small buffer and a high rate there is no nap at all.
-  int Receive(int fd) {
-    if (nap_.count() > 0) std::this_thread::sleep_for(nap_);
+  //
+  // `waiting_only`: takes only datagrams already waiting, without a nap; -1 with EAGAIN when
+  // there are none.
+  int Receive(int fd, bool waiting_only = false) {
+    if (nap_.count() > 0 && !waiting_only) std::this_thread::sleep_for(nap_);
     for (;;) {
       for (mmsghdr& m : msgs_) m.msg_hdr.msg_controllen = kControlWords * sizeof(uint64_t);
       const int n = ::recvmmsg(fd, msgs_.data(), static_cast<unsigned>(msgs_.size()),
-                               MSG_WAITFORONE, nullptr);
+                               waiting_only ? MSG_DONTWAIT : MSG_WAITFORONE, nullptr);
       if (n >= 0) {
         nap_ = NapAfter(fd, n);
         return n;
@@ -226,8 +187,8 @@ class Datagrams {
   std::chrono::steady_clock::time_point window_start_;
   size_t window_datagrams_ = 0;
   size_t window_bytes_ = 0;
-  double charge_rate_ = 0;  // bytes per second charged to the receive buffer
-  int buffer_bytes_ = 0;    // the receive buffer's size, as the kernel reports it
+  double charge_rate_ = 0;   // bytes per second charged to the receive buffer
+  int buffer_bytes_ = 0;     // the receive buffer's size, as the kernel reports it
   uint32_t drops_seen_ = 0;  // the socket's drop count as last read
   std::vector<uint8_t> storage_;
   std::vector<uint64_t> control_;  // one control message buffer per datagram
@@ -238,6 +199,26 @@ class Datagrams {
 std::string_view AsText(std::span<const uint8_t> b) {
   return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
 }
+
+// How long a receive loop, once its listener is closed, goes on reading what the socket already
+// holds: until the socket is empty, and at most `limit`, so that a sender flooding it cannot
+// hold the shutdown. A socket passed by the service manager stays with the manager, and the
+// next instance reads what it holds: its loop ends as soon as it has decoded what it had read.
+class DrainBudget {
+ public:
+  static constexpr std::chrono::milliseconds kLimit{2000};
+
+  bool started() const { return started_; }
+  void Start(bool passed) {
+    started_ = true;
+    end_ = std::chrono::steady_clock::now() + (passed ? std::chrono::milliseconds(0) : kLimit);
+  }
+  bool Over() const { return std::chrono::steady_clock::now() >= end_; }
+
+ private:
+  bool started_ = false;
+  std::chrono::steady_clock::time_point end_;
+};
 
 // The receive buffer the kernel granted (it reports twice that, the rest being bookkeeping).
 double GrantedBuffer(int fd) {
@@ -253,7 +234,7 @@ base::Result<std::unique_ptr<UdpServer>> UdpServer::Listen(std::string_view netw
                                                            std::string_view address,
                                                            runtime::Clock& clock) {
   const std::string prefix = base::Sprintf("listen %s %s: ", network, address);
-  base::Result<HostPort> hp = SplitHostPort(address);
+  base::Result<base::HostPort> hp = base::SplitHostPort(address);
   if (!hp.ok()) return base::Error(prefix + hp.error().message());
 
   int family = AF_UNSPEC;
@@ -340,6 +321,19 @@ base::Result<std::unique_ptr<UdpServer>> UdpServer::ListenUnixgram(std::string_v
   return s;
 }
 
+std::unique_ptr<UdpServer> UdpServer::Adopt(int fd, std::string_view network,
+                                            std::string_view address, runtime::Clock& clock) {
+  std::unique_ptr<UdpServer> s(
+      new UdpServer(fd, std::string(network), std::string(address), clock));
+  s->passed_ = true;
+  if (network == "unixgram") s->unix_path_ = std::string(address);
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
+  const timeval wake{0, kPassedWake.count()};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof wake);
+  return s;
+}
+
 UdpServer::UdpServer(int fd, std::string network, std::string address, runtime::Clock& clock)
     : network_(std::move(network)), address_(std::move(address)), clock_(clock), fd_(fd) {}
 
@@ -358,12 +352,14 @@ base::Error UdpServer::Close() {
   // Shutting the socket down wakes a receive call blocked in another task; the descriptor is
   // released only when no loop can be using it any more, so its number is never reused under
   // a running loop.
-  ::shutdown(fd_, SHUT_RDWR);
+  // A passed socket is shared with the service manager, which keeps it for the next instance:
+  // it is not shut down (its loop wakes every kPassedWake) and its file stays.
+  if (!passed_) ::shutdown(fd_, SHUT_RDWR);
   if (loops_ == 0) {
     ::close(fd_);
     fd_ = -1;
   }
-  if (!unix_path_.empty()) ::unlink(unix_path_.c_str());
+  if (!unix_path_.empty() && !passed_) ::unlink(unix_path_.c_str());
   return base::Error();
 }
 
@@ -412,10 +408,7 @@ void UdpServer::SetReadBufferSize(int bytes) {
 
 std::string UdpServer::LocalAddress() const {
   std::lock_guard<std::mutex> l(mu_);
-  sockaddr_storage ss{};
-  socklen_t len = sizeof ss;
-  if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&ss), &len) != 0) return "";
-  return FormatSockaddr(ss);
+  return fd_ < 0 ? std::string() : base::SocketName(fd_);
 }
 
 void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
@@ -442,12 +435,21 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
     lines.Println(logger, "decode", "unable to decode line:", err);
   };
   telemetry::Ts now;
+  DrainBudget drain;
   for (;;) {
-    const int n = dg.Receive(fd);
+    // Closed: a passed socket keeps what it holds for the next instance.
+    if (passed_ && exit_.load(std::memory_order_acquire)) break;
+    const int n = dg.Receive(fd, drain.started());
     const int err = errno;
     now = telemetry::Ts::FromTime(clock_.Now());
-    if (exit_.load(std::memory_order_acquire)) break;
-    if (n < 0 && statsd && (err == EAGAIN || err == EWOULDBLOCK)) {
+    // Closed: what the socket already holds is still read, and what was just read is kept.
+    if (!drain.started() && exit_.load(std::memory_order_acquire)) {
+      drain.Start(passed_);
+      if (n <= 0) continue;
+    }
+    if (drain.started() && n <= 0) break;
+    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
+      if (!statsd) continue;
       Batch held = out.Spare();
       statsd->Flush(now, held);
       if (held.empty()) {
@@ -474,9 +476,8 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
         // feed are the start of a line whose rest was lost, so it is not decoded.
         const size_t last = text.rfind('\n');
         text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-        const base::Error cut(
-            base::Sprintf("datagram longer than %d bytes: the line cut off at the end was dropped",
-                          buffer_size));
+        const base::Error cut(base::Sprintf(
+            "datagram longer than %d bytes: the line cut off at the end was dropped", buffer_size));
         // The StatsD decoder counts only what it decodes; the cut line never reaches it.
         if (statsd) counters.DecodeError(cut.message());
         on_error(cut);
@@ -489,6 +490,7 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
     }
     counters.observations.Add(batch.size());
     out.Send(std::move(batch));
+    if (drain.started() && drain.Over()) break;
   }
   if (statsd) {
     // The values still held go on with the last batch.
@@ -506,10 +508,17 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
   ListenerCounters counters(Label("binary"));
   counters.receive_buffer_bytes.Set(GrantedBuffer(fd));
   ErrorLines lines(Label("binary"), clock_);
+  DrainBudget drain;
   for (;;) {
-    const int n = dg.Receive(fd);
+    if (passed_ && exit_.load(std::memory_order_acquire)) break;
+    const int n = dg.Receive(fd, drain.started());
     const int err = errno;
-    if (exit_.load(std::memory_order_acquire)) break;
+    if (!drain.started() && exit_.load(std::memory_order_acquire)) {
+      drain.Start(passed_);
+      if (n <= 0) continue;
+    }
+    if (drain.started() && n <= 0) break;
+    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) continue;
     if (n < 0) {
       lines.Println(logger, "read", "error reading binary sample:",
                     base::Sprintf("read %s %s: %s", network_, address_, ErrnoText(err)));
@@ -536,9 +545,10 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
     // A receive call whose datagrams all failed forwards nothing.
     if (batch.empty()) {
       out.Recycle(std::move(batch));
-      continue;
+    } else {
+      out.Send(std::move(batch));
     }
-    out.Send(std::move(batch));
+    if (drain.started() && drain.Over()) break;
   }
   LeaveLoop();
 }

@@ -29,6 +29,8 @@ class UdpServer : public Server {
   static constexpr size_t kBinaryDatagramsPerRead = 4;
   // The longest wait of the StatsD loop before it hands on the gauges and sets it holds.
   static constexpr std::chrono::microseconds kStatsdWake{200000};
+  // The longest wait of a loop on a passed socket before it looks whether Close was called.
+  static constexpr std::chrono::microseconds kPassedWake{200000};
 
   // Binds a UDP socket for `network` ("udp", "udp4" or "udp6") to `address` (host:port; an
   // empty host listens on every address). `clock` stamps text observations with their second
@@ -42,6 +44,13 @@ class UdpServer : public Server {
   static base::Result<std::unique_ptr<UdpServer>> ListenUnixgram(
       std::string_view path, runtime::Clock& clock = runtime::SystemClock());
 
+  // Serves a socket passed by the service manager (already bound; `network` "udp" or
+  // "unixgram", `address` the option's value). Close neither shuts it down nor removes its
+  // file: the socket stays with the manager for the next instance.
+  static std::unique_ptr<UdpServer> Adopt(int fd, std::string_view network,
+                                          std::string_view address,
+                                          runtime::Clock& clock = runtime::SystemClock());
+
   // Makes ReceiveMessages decode the StatsD / DogStatsD protocol (statsd_line.h) instead of the
   // text protocol. Call before the loop starts.
   void UseStatsd() { statsd_ = true; }
@@ -49,7 +58,9 @@ class UdpServer : public Server {
   // REQUIRES: no receive loop is running (Close, then wait for the loop's task).
   ~UdpServer() override;
 
-  // Sets the exit flag and wakes the receive loop, which returns without logging. The socket
+  // Sets the exit flag and wakes the receive loop, which reads what the socket already holds
+  // (until it is empty, for at most two seconds; a passed socket is left to the next instance)
+  // and returns without logging. The socket
   // itself is released once no loop uses it any more. A second call fails.
   base::Error Close() override;
   void ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) override;
@@ -86,6 +97,7 @@ class UdpServer : public Server {
   std::string label_;    // guarded by mu_
   bool statsd_ = false;
   std::string unix_path_;  // the socket file of a Unix-domain datagram socket
+  bool passed_ = false;    // the socket came from the service manager
 };
 
 }  // namespace hv::ingest

@@ -99,6 +99,13 @@ base::Result<std::unique_ptr<UnixServer>> UnixServer::Listen(std::string_view pa
   return std::unique_ptr<UnixServer>(new UnixServer(fd, p, clock));
 }
 
+std::unique_ptr<UnixServer> UnixServer::Adopt(int fd, std::string_view path,
+                                              runtime::Clock& clock) {
+  std::unique_ptr<UnixServer> s(new UnixServer(fd, std::string(path), clock));
+  s->passed_ = true;
+  return s;
+}
+
 UnixServer::UnixServer(int fd, std::string filename, runtime::Clock& clock)
     : filename_(std::move(filename)),
       clock_(clock),
@@ -116,7 +123,9 @@ base::Error UnixServer::Close() {
   // quit first: the loop tells the failure of its woken accept from other failures by it.
   // Shutting the listener down wakes a blocked accept; the eventfd wakes the poll.
   shared_->quit.Close();
-  ::shutdown(listener_, SHUT_RDWR);
+  // A passed listener is shared with the service manager, which keeps it (and its file) for the
+  // next instance: it is not shut down, the eventfd alone wakes the loop.
+  if (!passed_) ::shutdown(listener_, SHUT_RDWR);
   const uint64_t one = 1;
   ssize_t ignored = ::write(shared_->wake, &one, sizeof one);
   (void)ignored;
@@ -125,7 +134,7 @@ base::Error UnixServer::Close() {
   listener_ = -1;
   ::close(shared_->wake);
   shared_->wake = -1;
-  ::unlink(filename_.c_str());
+  if (!passed_) ::unlink(filename_.c_str());
   return base::Error();
 }
 
@@ -283,7 +292,20 @@ void UnixServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
     }
     lines.Poll(logger);
   }
-  // The listener is closed: every connection ends as if its peer had gone.
+  // The listener is closed: what the connections already hold is read (until each is empty,
+  // for at most kDrainLimit in all), then every connection ends as if its peer had gone.
+  const runtime::Clock::TimePoint drain_end = clock_.Now() + kDrainLimit;
+  for (size_t k = conns.size(); k-- > 0;) {
+    Conn& c = conns[k];
+    bool open = true;
+    while (open && clock_.Now() < drain_end) {
+      if (c.buf.empty()) c.buf.resize(kBinaryBufferSize);
+      const ssize_t n = ::read(c.fd, c.buf.data() + c.have, c.buf.size() - c.have);
+      if (n <= 0) break;
+      c.have += static_cast<size_t>(n);
+      open = take_messages(k);
+    }
+  }
   while (!conns.empty()) end_conn(conns.size() - 1, kEndOfStream);
   if (logger != nullptr)
     logger->Println("UnixServer.ReceiveBinaryMessages: listener closed; exiting");

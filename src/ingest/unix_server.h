@@ -28,17 +28,25 @@ class UnixServer : public Server {
  public:
   static constexpr size_t kMaxConnections = 64;
   static constexpr std::chrono::seconds kIdleTimeout{30};
+  // The longest the loop reads what its connections hold once the listener is closed.
+  static constexpr std::chrono::milliseconds kDrainLimit{2000};
 
   // Creates the listening socket at `path`. `clock` paces the retries after accept errors and
   // must outlive the server.
   static base::Result<std::unique_ptr<UnixServer>> Listen(
       std::string_view path, runtime::Clock& clock = runtime::SystemClock());
 
+  // Serves a listening socket passed by the service manager, bound at `path`. Close neither
+  // shuts it down nor removes its file: both stay with the manager for the next instance.
+  static std::unique_ptr<UnixServer> Adopt(int fd, std::string_view path,
+                                           runtime::Clock& clock = runtime::SystemClock());
+
   // Closes the listener (see Close).
   ~UnixServer() override;
 
-  // Closes the listener and every connection, waits until the loop has ended and removes the socket
-  // file. Always succeeds; a second call does nothing.
+  // Closes the listener, reads what every connection already holds, closes them, waits until the
+  // loop has ended and removes the socket file (not a passed one). Always succeeds; a second
+  // call does nothing.
   base::Error Close() override;
   // The loop: accepts, receives and decodes; returns when the listener is closed.
   void ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) override;
@@ -60,7 +68,8 @@ class UnixServer : public Server {
   runtime::Clock& clock_;
   std::atomic<int> read_buffer_{0};
   std::shared_ptr<Shared> shared_;
-  int listener_;  // guarded by shared_->mu for closing; -1 once closed
+  int listener_;         // guarded by shared_->mu for closing; -1 once closed
+  bool passed_ = false;  // the listener came from the service manager
 };
 
 }  // namespace hv::ingest

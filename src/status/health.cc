@@ -20,10 +20,13 @@ HealthReport EvaluateHealth(const HealthInputs& in) {
   boost::json::object tasks;
   for (const auto& [name, status] : in.tasks) {
     tasks[name] = status;
-    const bool delivery = std::find(in.delivery_tasks.begin(), in.delivery_tasks.end(), name) !=
-                          in.delivery_tasks.end();
-    // A delivery task's Error is a failed or delayed upload, judged by the upload rule below.
-    if (Failing(status) && !(delivery && status == "Error")) {
+    const auto listed = [&name](const std::vector<std::string_view>& names) {
+      return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    // A delivery task's Error is a failed or delayed upload, judged by the upload rule below;
+    // the accumulate task's is a quiet minute, no fault.
+    const bool judged_elsewhere = listed(in.delivery_tasks) || listed(in.idle_tasks);
+    if (Failing(status) && !(judged_elsewhere && status == "Error")) {
       problems.emplace_back("task " + name + " is " + status);
     }
   }
@@ -31,6 +34,9 @@ HealthReport EvaluateHealth(const HealthInputs& in) {
   if (in.last_failure > in.last_success && in.now - since > 3 * in.interval) {
     problems.emplace_back(in.last_success > 0 ? "no upload succeeded for more than three intervals"
                                               : "no upload has succeeded yet");
+  }
+  if (in.spool_expired > 0 && in.now - in.spool_expired < 2 * in.interval) {
+    problems.emplace_back("spool full: samples expired unsent");
   }
   HealthReport r;
   r.healthy = problems.empty();
@@ -43,6 +49,8 @@ HealthReport EvaluateHealth(const HealthInputs& in) {
   } else {
     o["seconds_since_last_upload"] = nullptr;
   }
+  const double quiet_since = in.last_observation > 0 ? in.last_observation : in.started;
+  o["idle_seconds"] = static_cast<int64_t>(std::floor(std::max(0.0, in.now - quiet_since)));
   o["problems"] = std::move(problems);
   r.body = boost::json::serialize(o);
   r.body += '\n';

@@ -1,5 +1,7 @@
 #include "status/server.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/io_context.hpp>
@@ -222,6 +224,23 @@ base::Result<std::unique_ptr<StatusServer>> StatusServer::Start(std::string_view
   if (!ec) impl->acceptor.bind(ep, ec);
   if (!ec) impl->acceptor.listen(16, ec);
   if (ec) return base::Error(prefix + ec.message());
+  return Serve(std::move(impl));
+}
+
+std::unique_ptr<StatusServer> StatusServer::Adopt(int fd, Sources sources, Limits limits) {
+  auto impl = std::make_unique<Impl>();
+  impl->sources = std::move(sources);
+  impl->limits = limits;
+  sockaddr_storage ss{};
+  socklen_t len = sizeof ss;
+  const bool v6 =
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len) == 0 && ss.ss_family == AF_INET6;
+  beast::error_code ignored;
+  impl->acceptor.assign(v6 ? tcp::v6() : tcp::v4(), fd, ignored);
+  return Serve(std::move(impl));
+}
+
+std::unique_ptr<StatusServer> StatusServer::Serve(std::unique_ptr<Impl> impl) {
   Impl* raw = impl.get();
   raw->Accept();
   raw->thread = std::thread([raw] { raw->io.run(); });

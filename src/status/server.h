@@ -51,6 +51,9 @@ class StatusServer {
   // serving. A failure to resolve or bind is returned.
   static base::Result<std::unique_ptr<StatusServer>> Start(std::string_view address,
                                                            Sources sources, Limits limits = {});
+  // Serves on a listening TCP socket passed by the service manager. REQUIRES: the socket's
+  // kind was checked (base::CheckSocketKind).
+  static std::unique_ptr<StatusServer> Adopt(int fd, Sources sources, Limits limits = {});
   ~StatusServer();  // stops serving and closes every connection
 
   // The bound address as host:port (the chosen port for port 0).
@@ -60,6 +63,8 @@ class StatusServer {
 
  private:
   explicit StatusServer(std::unique_ptr<Impl> impl);
+  // Starts the accept loop and the serving thread.
+  static std::unique_ptr<StatusServer> Serve(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

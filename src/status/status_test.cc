@@ -78,7 +78,17 @@ TEST(Health, Rules) {
   const double t0 = 1'000'000;
   const Case cases[] = {
       {"fresh start", {{{"accumulate", "OK"}}, t0 + 5, t0, 60, 0, 0}, true},
-      {"a task in error", {{{"accumulate", "Error"}}, t0 + 5, t0, 60, 0, 0}, false},
+      {"a task in error", {{{"SendLoop", "Error"}}, t0 + 5, t0, 60, 0, 0}, false},
+      {"a listener ended", {{{"ReceiveMessages", "Exited"}}, t0 + 5, t0, 60, 0, 0}, false},
+      {"idle: no observation for minutes",
+       {{{"accumulate", "Error"}, {"sender", "Started"}}, t0 + 600, t0, 60, 0, 0},
+       true},
+      {"spool expired a file in the last two intervals",
+       {{{"sender", "Error"}}, t0 + 600, t0, 60, t0 + 590, t0 + 595, 0, t0 + 481},
+       false},
+      {"spool expired a file long ago",
+       {{{"sender", "OK"}}, t0 + 600, t0, 60, t0 + 590, 0, 0, t0 + 480},
+       true},
       {"a task stuck", {{{"dispatcher", "Unfinished"}}, t0 + 5, t0, 60, 0, 0}, false},
       {"the delivery tasks' errors alone",
        {{{"sender", "Error"}, {"dispatcher", "Error"}}, t0 + 90, t0, 60, 0, t0 + 80},
@@ -103,10 +113,15 @@ TEST(Health, Rules) {
               std::string::npos)
         << r.body;
   }
-  HealthReport r = EvaluateHealth({{{"sender", "OK"}}, t0 + 70, t0, 60, t0 + 58, 0});
+  HealthReport r = EvaluateHealth({{{"sender", "OK"}}, t0 + 70, t0, 60, t0 + 58, 0, t0 + 69});
   EXPECT_EQ(r.body,
             "{\"status\":\"ok\",\"tasks\":{\"sender\":\"OK\"},\"seconds_since_last_upload\":12,"
-            "\"problems\":[]}\n");
+            "\"idle_seconds\":1,\"problems\":[]}\n");
+  r = EvaluateHealth({{{"accumulate", "Error"}}, t0 + 200, t0, 60, 0, 0, 0, t0 + 150});
+  EXPECT_EQ(r.body,
+            "{\"status\":\"failing\",\"tasks\":{\"accumulate\":\"Error\"},"
+            "\"seconds_since_last_upload\":null,\"idle_seconds\":200,"
+            "\"problems\":[\"spool full: samples expired unsent\"]}\n");
 }
 
 TEST(Route, MethodsPathsAndBadRequests) {
@@ -225,6 +240,28 @@ TEST(Server, AnswersAndHoldsOutSlowAndManyClients) {
   ASSERT_TRUE(test_support::WaitFor(
       [&] { return Exchange(port, "GET /metrics HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200", 0) == 0; },
       milliseconds(5000), "the endpoint answers again once the slow clients were closed"));
+}
+
+TEST(Server, ServesAPassedListeningSocketAndLeavesItToTheManager) {
+  // The service manager's listening socket; the server gets a copy of it.
+  const int manager_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(manager_fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(manager_fd, 8), 0);
+  auto server = StatusServer::Adopt(::dup(manager_fd), Sources{nullptr, false, [] {
+                                                                 return HealthReport{true, "{}\n"};
+                                                               }});
+  const int port = PortOf(*server);
+  std::string ok = Exchange(port, "GET /health HTTP/1.1\r\nHost: a\r\n\r\n");
+  EXPECT_EQ(ok.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << ok;
+  server.reset();
+  // The socket still listens for the next instance.
+  const int next = Connect(port);
+  EXPECT_GE(next, 0);
+  if (next >= 0) ::close(next);
+  ::close(manager_fd);
 }
 
 TEST(Server, BindFailureIsReturned) {

@@ -1,6 +1,6 @@
 // Sends one counter increment every 20 ms with the hot-shots client over a Unix datagram socket,
 // unbuffered (one datagram each), until the stop file appears; then prints
-// "sent <increments> errors <errors>". Run by program_service_test across restarts of the
+// "sent <increments> errors <errors>". Run by program_systemd_test across restarts of the
 // service that holds the socket.
 //
 //   node hot_shots_steady.js <node_modules> <socket path> <counter name> <stop file>
