@@ -35,6 +35,8 @@ using testing::HasSubstr;
 constexpr uint64_t kHost = 4242;
 // Observations for this host id come only from the traffic around the hung agent.
 constexpr uint64_t kSpooledHost = 9001;
+// Lines for this host id show that a later upload came.
+constexpr uint64_t kLaterHost = 9002;
 const std::string kNode = "/usr/bin/node";
 const std::string kLoadgen = HV_LOADGEN_PATH;
 
@@ -56,7 +58,9 @@ class Container {
   ::testing::AssertionResult Boot() {
     const Ran copy = RunShell("cp -a /var/lib/dpkg '" + dir_.Path("dpkg") + "'");
     if (copy.status != 0) return ::testing::AssertionFailure() << copy.output;
-    const std::string uuid = RunShell("tr -d '-\\n' </proc/sys/kernel/random/uuid").output;
+    // A machine id of its own: systemd refuses the host's.
+    std::string uuid = test_support::ReadFile("/proc/sys/kernel/random/uuid");
+    std::erase_if(uuid, [](char ch) { return ch == '-' || ch == '\n'; });
     nspawn_ = std::make_unique<ChildProcess>(ChildOptions{
         .argv = {"/usr/bin/systemd-nspawn", "--boot", "--directory=/", "--volatile=yes",
                  "--overlay=/usr::/usr", "--overlay=/etc::/etc",
@@ -67,15 +71,21 @@ class Container {
         .stdout_path = dir_.Path("boot.log"),
         .stderr_path = dir_.Path("boot.err")});
     if (!nspawn_->started()) return ::testing::AssertionFailure() << nspawn_->error();
-    // systemd-nspawn's child is the container's PID 1.
+    // systemd-nspawn's child becomes the container's PID 1, systemd, which then listens for
+    // systemctl.
     ::testing::AssertionResult up = test_support::WaitFor(
         [&] {
           std::this_thread::sleep_for(50ms);
           const Ran child = RunShell("pgrep -P " + std::to_string(nspawn_->pid()));
           leader_ = std::atoi(child.output.c_str());
-          return leader_ > 0 || nspawn_->Wait(0ms).has_value();
+          return (leader_ > 0 &&
+                  test_support::ReadFile(
+                      "/proc/" + child.output.substr(0, child.output.find('\n')) + "/comm") ==
+                      "systemd\n" &&
+                  std::filesystem::exists(Root() + "/run/systemd/private")) ||
+                 nspawn_->Wait(0ms).has_value();
         },
-        20s, "systemd-nspawn started the container");
+        30s, "systemd runs in the container");
     if (!up || leader_ <= 0) return ::testing::AssertionFailure() << up.message() << Output();
     const Ran running = Run("systemctl is-system-running --wait", 90s);
     if (running.output.find("running") == std::string::npos &&
@@ -283,7 +293,12 @@ TEST_F(UnderSystemdTest, RestartsUpgradesReloadsAndTheWatchdogLoseNothing) {
 
   // Installed as an operator installs it; test minutes of 5 s and a short watchdog come from a
   // drop-in, the StatsD socket is enabled.
-  Ran install = c.Run("dpkg -i /root/hv-aggregator_1.7.199_amd64.deb", 120s);
+  // A policy-rc.d of a Docker-built tree forbids every service action of maintainer scripts;
+  // a booted system has none.
+  Ran install = c.Run(
+      "rm -f /usr/sbin/policy-rc.d\n"
+      "dpkg -i /root/hv-aggregator_1.7.199_amd64.deb",
+      120s);
   ASSERT_EQ(install.status, 0) << install.output;
   Ran conf = c.Run(
       "stat -c '%U:%G %a' /etc/halvory/hv-aggregator.conf\n"
@@ -320,6 +335,14 @@ TEST_F(UnderSystemdTest, RestartsUpgradesReloadsAndTheWatchdogLoseNothing) {
         "hv-aggregator-binary.socket hv-aggregator-status.socket "
         "hv-aggregator-statsd.socket || true");
     EXPECT_EQ(active.output, "active\nactive\nactive\nactive\nactive\n") << Log();
+    // Every listener serves the socket its unit holds.
+    for (const char* taken :
+         {"socket activation: aggr-uri: listening on the passed socket 127.0.0.1:8032",
+          "socket activation: aggr-bin-uri: listening on the passed socket 127.0.0.1:8034",
+          "socket activation: status-uri: listening on the passed socket 127.0.0.1:8036",
+          "socket activation: statsd-uri: listening on the passed socket 127.0.0.1:8125"}) {
+      EXPECT_THAT(Log(), HasSubstr(taken));
+    }
     const Ran metrics = c.Run("curl -sf http://127.0.0.1:8036/metrics", 10s);
     EXPECT_THAT(metrics.output, HasSubstr("hv_aggregator_ingest_datagrams_total"));
     const Ran health =
@@ -367,10 +390,18 @@ TEST_F(UnderSystemdTest, RestartsUpgradesReloadsAndTheWatchdogLoseNothing) {
         60s, "every counter line sent is uploaded"))
         << LoadgenCounterSum(sink, kHost) << " of " << expected << "\n"
         << Log();
-    // Exactly once: nothing more arrives with the next two uploads.
-    const size_t uploads = UploadAttempts(sink);
-    ASSERT_TRUE(test_support::WaitFor([&] { return UploadAttempts(sink) >= uploads + 2; }, 30s,
-                                      "two more uploads"));
+    // Exactly once: nothing more arrives with a later upload (a few lines of another host).
+    Loadgen later(c, dir, "later",
+                  {"-mode", "text", "-target", "127.0.0.1:8032", "-names", "2", "-count", "16",
+                   "-host", std::to_string(kLaterHost)});
+    uint64_t sent_later = 0;
+    ASSERT_TRUE(later.Finished(30s, &sent_later));
+    ASSERT_TRUE(test_support::WaitFor(
+        [&] {
+          std::this_thread::sleep_for(200ms);
+          return LoadgenCounterSum(sink, kLaterHost) >= static_cast<double>(sent_later / 2);
+        },
+        30s, "a later upload"));
     EXPECT_EQ(LoadgenCounterSum(sink, kHost), expected);
   }
 
