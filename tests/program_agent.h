@@ -117,11 +117,14 @@ struct Point {
   double value;
 };
 
-// Every series of every upload the sink recorded for `host`, by name.
+// Every series of every upload the sink accepted (answered 2xx) for `host`, by name.
 inline std::map<std::string, std::vector<Point>> Uploaded(const ApiSink& sink, uint64_t host) {
   std::map<std::string, std::vector<Point>> out;
   for (const auto& r : sink.Records()) {
     if (r.at("path").as_string() != "/api/v2/metrics/series") continue;
+    if (const int64_t status = r.at("status").to_number<int64_t>(); status < 200 || status > 299) {
+      continue;
+    }
     const std::string body(r.at("body").as_string());
     boost::json::value batch = boost::json::parse(body.empty() ? "[]" : body);
     if (!batch.is_array()) continue;

@@ -174,6 +174,15 @@ double CounterSum(const ApiSink& sink, uint64_t host, const std::string& name) {
 }
 
 // Upload requests the sink received after `after_ms` (Unix milliseconds).
+// "second:value ..." of a series' uploaded points, for failure messages.
+std::string PointsText(const ApiSink& sink, uint64_t host, const std::string& name) {
+  std::string out;
+  for (const Point& p : Uploaded(sink, host)[name]) {
+    out += std::to_string(p.second) + ":" + std::to_string(p.value) + " ";
+  }
+  return out + "\n";
+}
+
 size_t UploadAttempts(const ApiSink& sink, int64_t after_ms = 0) {
   size_t n = 0;
   for (const auto& r : sink.Records()) {
@@ -406,57 +415,17 @@ TEST_F(UnderSystemdTest, RestartsUpgradesReloadsAndTheWatchdogLoseNothing) {
   }
 
   {
-    SCOPED_TRACE("a hot-shots client on the Unix datagram socket across a restart");
-    Ran unix_socket = c.Run(
-        "mkdir -p /etc/systemd/system/hv-aggregator-statsd.socket.d\n"
-        "printf '[Socket]\\nListenDatagram=\\nListenDatagram=/run/halvory/dsd.socket\\n'"
-        " > /etc/systemd/system/hv-aggregator-statsd.socket.d/unix.conf\n"
-        "systemctl daemon-reload\n"
-        "systemctl restart hv-aggregator-statsd.socket");
-    ASSERT_EQ(unix_socket.status, 0) << unix_socket.output;
-    SetOption("statsd-uri", "/run/halvory/dsd.socket");
-    std::string pid = MainPid();
-    ASSERT_EQ(c.Run("systemctl restart hv-aggregator.service").status, 0);
-    Restarted("systemctl restart", pid);
-    EXPECT_EQ(c.Run("stat -c '%U:%G %a %F' /run/halvory/dsd.socket").output,
-              "root:root 660 socket\n");
-
-    ChildProcess client(ChildOptions{
-        .argv = {kNode, std::string(HV_SOURCE_DIR) + "/tests/statsd_clients/hot_shots_steady.js",
-                 modules, c.Root() + "/run/halvory/dsd.socket", "hs.steady", dir.Path("hs-stop")},
-        .capture_stdout = true,
-        .stderr_path = dir.Path("hot-shots.err")});
-    ASSERT_TRUE(client.started()) << client.error();
-    ASSERT_TRUE(Receiving("statsd"));
-    pid = MainPid();
-    ASSERT_EQ(c.Run("systemctl restart hv-aggregator.service").status, 0);
-    Restarted("systemctl restart", pid);
-    ASSERT_TRUE(Receiving("statsd"));
-    ASSERT_TRUE(test_support::WriteFile(dir.Path("hs-stop"), ""));
-    const std::optional<std::string> sent = client.ReadLine(20s);
-    ASSERT_TRUE(sent.has_value()) << test_support::ReadFile(dir.Path("hot-shots.err"));
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(*sent, m, std::regex("sent ([0-9]+) errors ([0-9]+)"))) << *sent;
-    EXPECT_EQ(m[2].str(), "0") << test_support::ReadFile(dir.Path("hot-shots.err"));
-    const double increments = std::stod(m[1].str());
-    ASSERT_TRUE(test_support::WaitFor(
-        [&] {
-          std::this_thread::sleep_for(200ms);
-          return CounterSum(sink, kHost, "hs.steady") >= increments;
-        },
-        60s, "every increment hot-shots sent is uploaded"))
-        << CounterSum(sink, kHost, "hs.steady") << " of " << increments;
-  }
-
-  {
     SCOPED_TRACE("systemctl reload");
     SetOption("log-level", "5");
     ASSERT_EQ(c.Run("systemctl reload hv-aggregator.service").status, 0);
-    ASSERT_TRUE(LogShows("\\[INFO\\][^\n]*log-level", "an INFO line says log-level is applied"));
+    ASSERT_TRUE(LogShows("\\[INFO\\] pid\\[[0-9]+\\] reload: log-level set to 5\n",
+                         "an INFO line says log-level is applied"));
     SetOption("aggr-uri", "127.0.0.1:8033");
     ASSERT_EQ(c.Run("systemctl reload hv-aggregator.service").status, 0);
-    ASSERT_TRUE(LogShows("\\[WARN\\][^\n]*aggr-uri[^\n]*restart",
-                         "a WARN line says aggr-uri needs a restart"));
+    ASSERT_TRUE(
+        LogShows("\\[WARN\\] pid\\[[0-9]+\\] reload: aggr-uri changed; the new value takes effect "
+                 "at the next start\n",
+                 "a WARN line says aggr-uri needs a restart"));
     SetOption("aggr-uri", "127.0.0.1:8032");
     EXPECT_EQ(c.Run("systemctl is-active hv-aggregator.service").output, "active\n");
   }
@@ -502,6 +471,53 @@ TEST_F(UnderSystemdTest, RestartsUpgradesReloadsAndTheWatchdogLoseNothing) {
         << LoadgenCounterSum(sink, kSpooledHost) << " of " << sent / 2 << "\n"
         << Log();
     EXPECT_EQ(LoadgenCounterSum(sink, kSpooledHost), static_cast<double>(sent / 2));
+  }
+
+  {
+    SCOPED_TRACE("a hot-shots client on the Unix datagram socket across a restart");
+    // As the socket unit's comment says: systemd starts no socket unit while its service runs.
+    SetOption("statsd-uri", "/run/halvory/dsd.socket");
+    std::string pid = MainPid();
+    Ran unix_socket = c.Run(
+        "systemctl stop hv-aggregator.service\n"
+        "mkdir -p /etc/systemd/system/hv-aggregator-statsd.socket.d\n"
+        "printf '[Socket]\\nListenDatagram=\\nListenDatagram=/run/halvory/dsd.socket\\n'"
+        " > /etc/systemd/system/hv-aggregator-statsd.socket.d/unix.conf\n"
+        "systemctl daemon-reload\n"
+        "systemctl restart hv-aggregator-statsd.socket\n"
+        "systemctl start hv-aggregator.service");
+    ASSERT_EQ(unix_socket.status, 0) << unix_socket.output;
+    Restarted("a stop and a start", pid);
+    EXPECT_EQ(c.Run("stat -c '%U:%G %a %F' /run/halvory/dsd.socket").output,
+              "root:root 660 socket\n");
+
+    ChildProcess client(ChildOptions{
+        .argv = {kNode, std::string(HV_SOURCE_DIR) + "/tests/statsd_clients/hot_shots_steady.js",
+                 modules, c.Root() + "/run/halvory/dsd.socket", "hs.steady", dir.Path("hs-stop")},
+        .capture_stdout = true,
+        .stderr_path = dir.Path("hot-shots.err")});
+    ASSERT_TRUE(client.started()) << client.error();
+    ASSERT_TRUE(Receiving("statsd"));
+    pid = MainPid();
+    ASSERT_EQ(c.Run("systemctl restart hv-aggregator.service").status, 0);
+    Restarted("systemctl restart", pid);
+    ASSERT_TRUE(Receiving("statsd"));
+    ASSERT_TRUE(test_support::WriteFile(dir.Path("hs-stop"), ""));
+    const std::optional<std::string> sent = client.ReadLine(20s);
+    ASSERT_TRUE(sent.has_value()) << test_support::ReadFile(dir.Path("hot-shots.err"));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(*sent, m, std::regex("sent ([0-9]+) errors ([0-9]+)"))) << *sent;
+    EXPECT_EQ(m[2].str(), "0") << test_support::ReadFile(dir.Path("hot-shots.err"));
+    const double increments = std::stod(m[1].str());
+    ASSERT_TRUE(test_support::WaitFor(
+        [&] {
+          std::this_thread::sleep_for(200ms);
+          return CounterSum(sink, kHost, "hs.steady") >= increments;
+        },
+        60s, "every increment hot-shots sent is uploaded"))
+        << CounterSum(sink, kHost, "hs.steady") << " of " << increments << "\n"
+        << PointsText(sink, kHost, "hs.steady")
+        << test_support::ReadFile(dir.Path("hot-shots.err"));
   }
 }
 
