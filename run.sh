@@ -2,7 +2,7 @@
 # Runs the agent's main job end to end on this machine:
 #   installs what is missing, builds a release build in build/release, starts the local API sink
 #   on 127.0.0.1 (plain HTTP), starts hv-aggregator against it, sends demo traffic (counters,
-#   gauges, timers with sampling), waits for the first minute to close and for the host's send
+#   gauges, timers with sampling, as text lines and as StatsD lines), waits for the first minute to close and for the host's send
 #   second, prints what the API received, and stops the agent with SIGTERM.
 #
 #   ./run.sh                 # as root on a fresh Debian 12 machine
@@ -23,15 +23,19 @@ fi
 say() { printf '\n== %s\n' "$*"; }
 
 say "installing what is missing"
-bash scripts/install-deps.sh
+# Only what building and running need; ./test.sh installs the test tools as well.
+bash scripts/install-deps.sh build
 
 say "release build in build/release"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 B=build/release
-cmake -S . -B "$B" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_BUILD_BENCH=OFF >/dev/null
-# The compiler's output goes to a log; the terminal gets a progress line every 10 steps.
+cmake -S . -B "$B" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_BUILD_BENCH=OFF -DBUILD_TESTING=OFF \
+  >/dev/null
+# The compiler's output goes to a log; the terminal gets a progress line every 10 steps. The
+# manual page and the changelog are built too, so `cpack` works in build/release afterwards.
 echo "(compiler output in $B/build.log)"
-if ! cmake --build "$B" -j "$(nproc)" --target hv-aggregator hv-api-sink hv-loadgen 2>&1 |
+if ! cmake --build "$B" -j "$(nproc)" \
+  --target hv-aggregator hv-api-sink hv-loadgen hv_man_page hv_changelog 2>&1 |
   tee "$B/build.log" |
   awk '/^\[[0-9]+\/[0-9]+\]/ { split(substr($1, 2), n, "/"); if (++k % 10 == 0 || n[1] == n[2]) printf "  build step %d of %d\n", n[1], n[2] }'; then
   echo "the build failed:"
@@ -53,11 +57,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Two free UDP ports on loopback for the text and binary listeners, one TCP port for the status
-# endpoint.
-read -r TEXT_PORT BIN_PORT STATUS_PORT < <(python3 - <<'EOF'
+# Three free UDP ports on loopback for the text, binary and StatsD listeners, one TCP port for
+# the status endpoint.
+read -r TEXT_PORT BIN_PORT STATSD_PORT STATUS_PORT < <(python3 - <<'EOF'
 import socket
-socks = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
+socks = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(3)]
 socks.append(socket.socket(socket.AF_INET, socket.SOCK_STREAM))
 for s in socks:
     s.bind(("127.0.0.1", 0))
@@ -76,11 +80,11 @@ API_PORT=$(head -n1 "$DEMO/sink.out")
 [ -n "$API_PORT" ] || { echo "the API sink did not start:"; cat "$DEMO/sink.err"; exit 1; }
 echo "API sink: http://127.0.0.1:$API_PORT/api (every request recorded in $DEMO/api.jsonl)"
 
-say "starting hv-aggregator (host $HOST_ID, text 127.0.0.1:$TEXT_PORT, binary 127.0.0.1:$BIN_PORT)"
+say "starting hv-aggregator (host $HOST_ID, text 127.0.0.1:$TEXT_PORT, binary 127.0.0.1:$BIN_PORT, StatsD 127.0.0.1:$STATSD_PORT)"
 "$AGENT" -api-token=demo-token -host-id=$HOST_ID -api-uri="http://127.0.0.1:$API_PORT/api" \
   -config-file= -log-type=stderr -lock-dir="$DEMO/lock" -save-file="$DEMO/aggregator.dat" \
   -aggr-uri="127.0.0.1:$TEXT_PORT" -aggr-bin-uri="127.0.0.1:$BIN_PORT" \
-  -status-uri="127.0.0.1:$STATUS_PORT" \
+  -statsd-uri="127.0.0.1:$STATSD_PORT" -status-uri="127.0.0.1:$STATUS_PORT" \
   ${agent_args[@]+"${agent_args[@]}"} 2> >(tee "$DEMO/agent.log" | sed 's/^/  agent| /' >&2) &
 AGENT_PID=$!
 pids+=($AGENT_PID)
@@ -103,13 +107,17 @@ traffic=($!)
   while true; do
     printf 'demo.requests 5 c\ndemo.queue_depth 42 g\ndemo.db.query_time 250ms t @0.25\n' \
       >/dev/udp/127.0.0.1/"$TEXT_PORT" 2>/dev/null || true
+    # The same kinds as a StatsD client sends them: a counter, a gauge, a timer in ms.
+    printf 'demo.statsd.logins:3|c\ndemo.statsd.sessions:17|g\ndemo.statsd.render:40|ms\n' \
+      >/dev/udp/127.0.0.1/"$STATSD_PORT" 2>/dev/null || true
     sleep 1
   done
 ) &
 pids+=($!)
 traffic+=($!)
 echo "load generator: lg.m000000..lg.m000199 (counters and gauges); demo.requests 5 c," \
-  "demo.queue_depth 42 g, demo.db.query_time 250ms t @0.25 every second"
+  "demo.queue_depth 42 g, demo.db.query_time 250ms t @0.25 every second; StatsD:" \
+  "demo.statsd.logins:3|c, demo.statsd.sessions:17|g, demo.statsd.render:40|ms every second"
 
 say "waiting for the first minute to close and the host's send second in the next (up to 200 s)"
 uploads() {

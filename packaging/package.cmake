@@ -3,8 +3,17 @@
 set(HV_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 install(TARGETS hv-aggregator RUNTIME DESTINATION bin COMPONENT agent)
-install(FILES ${HV_PACKAGING_DIR}/hv-aggregator.service DESTINATION lib/systemd/system
-        COMPONENT agent)
+# The service and its socket units: one per listener, since a socket unit gives all its sockets
+# one name (FileDescriptorName=) and the agent takes each socket by the option it is for.
+install(FILES ${HV_PACKAGING_DIR}/hv-aggregator.service
+              ${HV_PACKAGING_DIR}/hv-aggregator-text.socket
+              ${HV_PACKAGING_DIR}/hv-aggregator-binary.socket
+              ${HV_PACKAGING_DIR}/hv-aggregator-status.socket
+              ${HV_PACKAGING_DIR}/hv-aggregator-statsd.socket
+              ${HV_PACKAGING_DIR}/hv-aggregator-unix-bin.socket
+        DESTINATION lib/systemd/system COMPONENT agent)
+install(FILES ${HV_PACKAGING_DIR}/sysusers.conf DESTINATION lib/sysusers.d
+        RENAME hv-aggregator.conf COMPONENT agent)
 install(FILES ${HV_PACKAGING_DIR}/60-hv-aggregator.conf DESTINATION lib/sysctl.d
         COMPONENT agent)
 install(FILES ${HV_PACKAGING_DIR}/hv-aggregator.conf DESTINATION /etc/halvory
@@ -33,6 +42,8 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON CACHE BOOL "install without building al
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hv-aggregator)
 set(CPACK_PACKAGE_VERSION 1.7.199)
+# A package rebuilt without a change of the program takes a Debian revision
+# (cpack -D CPACK_DEBIAN_PACKAGE_RELEASE=2: version 1.7.199-2) and upgrades the installed one.
 set(CPACK_PACKAGE_VENDOR Halvory)
 set(CPACK_PACKAGE_CONTACT "Halvory <support@halvory.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Halvory's metrics collector and API gateway agent")
@@ -51,6 +62,9 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};hv_aggregator;agent;/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${HV_PACKAGING_DIR}/conffiles)
+# The maintainer scripts: the configuration file's group, and a running agent restarted on an
+# upgrade with its socket units left running.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${HV_PACKAGING_DIR}/conffiles ${HV_PACKAGING_DIR}/postinst
+    ${HV_PACKAGING_DIR}/prerm ${HV_PACKAGING_DIR}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -16,12 +16,14 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <boost/json.hpp>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -46,6 +48,24 @@ using test_support::ExitStatus;
 using test_support::TempDir;
 
 inline const char* AgentPath() { return HV_AGENT_PATH; }
+
+struct Ran {
+  int status = -1;
+  std::string output;  // standard output and error
+};
+
+// Runs `cmd` with /bin/sh to its end (bound it with timeout(1) where it could hang).
+inline Ran RunShell(const std::string& cmd) {
+  Ran r;
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
 
 inline bool SendUnixStream(const std::string& path, std::string_view data) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -97,11 +117,14 @@ struct Point {
   double value;
 };
 
-// Every series of every upload the sink recorded for `host`, by name.
+// Every series of every upload the sink accepted (answered 2xx) for `host`, by name.
 inline std::map<std::string, std::vector<Point>> Uploaded(const ApiSink& sink, uint64_t host) {
   std::map<std::string, std::vector<Point>> out;
   for (const auto& r : sink.Records()) {
     if (r.at("path").as_string() != "/api/v2/metrics/series") continue;
+    if (const int64_t status = r.at("status").to_number<int64_t>(); status < 200 || status > 299) {
+      continue;
+    }
     const std::string body(r.at("body").as_string());
     boost::json::value batch = boost::json::parse(body.empty() ? "[]" : body);
     if (!batch.is_array()) continue;

@@ -3,12 +3,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "program_agent.h"
 
@@ -18,22 +19,9 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-struct Ran {
-  int status = -1;
-  std::string output;  // standard output and error
-};
-
-Ran RunShell(const std::string& cmd) {
-  Ran r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+const char* const kSocketUnits[] = {"hv-aggregator-text.socket", "hv-aggregator-binary.socket",
+                                    "hv-aggregator-status.socket", "hv-aggregator-statsd.socket",
+                                    "hv-aggregator-unix-bin.socket"};
 
 TEST(PackageTest, DebHoldsTheProgramUnitAndExampleConfiguration) {
   for (const char* tool : {"/usr/bin/cpack", "/usr/bin/dpkg-deb"}) {
@@ -51,12 +39,20 @@ TEST(PackageTest, DebHoldsTheProgramUnitAndExampleConfiguration) {
   ASSERT_EQ(list.status, 0) << list.output;
   EXPECT_THAT(list.output, HasSubstr("./usr/bin/hv-aggregator\n"));
   EXPECT_THAT(list.output, HasSubstr("./usr/lib/systemd/system/hv-aggregator.service\n"));
+  for (const char* socket : kSocketUnits) {
+    EXPECT_THAT(list.output, HasSubstr(std::string("./usr/lib/systemd/system/") + socket + "\n"));
+  }
+  EXPECT_THAT(list.output, HasSubstr("./usr/lib/sysusers.d/hv-aggregator.conf\n"));
   EXPECT_THAT(list.output, HasSubstr("./usr/lib/sysctl.d/60-hv-aggregator.conf\n"));
   EXPECT_THAT(list.output,
               testing::ContainsRegex("-rw-r----- root/root +[0-9]+ [-0-9: ]+\\./etc/halvory/"
                                      "hv-aggregator\\.conf\n"));
   Ran conffiles = RunShell("dpkg-deb -I '" + deb + "' conffiles");
   EXPECT_EQ(conffiles.output, "/etc/halvory/hv-aggregator.conf\n");
+  // On an upgrade the running agent is restarted, its socket units are not.
+  Ran postinst = RunShell("dpkg-deb -I '" + deb + "' postinst");
+  EXPECT_THAT(postinst.output, HasSubstr("deb-systemd-invoke try-restart hv-aggregator.service"));
+  EXPECT_THAT(postinst.output, Not(HasSubstr(".socket")));
   Ran control = RunShell("dpkg-deb -f '" + deb + "' Package Version Depends");
   EXPECT_THAT(control.output, HasSubstr("Package: hv-aggregator\nVersion: 1.7.199\n"));
   EXPECT_THAT(control.output, HasSubstr("libssl3"));
@@ -71,11 +67,32 @@ TEST(PackageTest, DebHoldsTheProgramUnitAndExampleConfiguration) {
   const std::string unit =
       test_support::ReadFile(root + "/usr/lib/systemd/system/hv-aggregator.service");
   for (const char* line :
-       {"Type=simple\n", "StateDirectory=halvory\n", "LogsDirectory=halvory\n",
-        "RuntimeDirectory=halvory\n", "Restart=on-failure\n", "NoNewPrivileges=yes\n",
-        "ProtectSystem=strict\n", "PrivateTmp=yes\n", "CapabilityBoundingSet=\n",
-        "-lock-dir=/run/halvory", "-save-file=/var/lib/halvory/aggregator.dat"}) {
+       {"Type=notify\n", "NotifyAccess=main\n", "WatchdogSec=30s\n",
+        "ExecReload=/bin/kill -HUP $MAINPID\n", "StateDirectory=halvory\n",
+        "LogsDirectory=halvory\n", "RuntimeDirectory=halvory/lock\n", "Restart=on-failure\n",
+        "NoNewPrivileges=yes\n", "ProtectSystem=strict\n", "PrivateTmp=yes\n",
+        "CapabilityBoundingSet=\n", "SupplementaryGroups=halvory\n", "-lock-dir=/run/halvory/lock",
+        "-save-file=/var/lib/halvory/aggregator.dat",
+        "Sockets=hv-aggregator-text.socket hv-aggregator-binary.socket "
+        "hv-aggregator-status.socket\n"}) {
     EXPECT_THAT(unit, HasSubstr(line));
+  }
+  // Each socket unit names its sockets after the option the agent takes them for.
+  for (const auto& [socket, listen] : std::vector<std::pair<std::string, std::string>>{
+           {"hv-aggregator-text.socket",
+            "ListenDatagram=127.0.0.1:8032\nFileDescriptorName=aggr-uri\n"},
+           {"hv-aggregator-binary.socket",
+            "ListenDatagram=127.0.0.1:8034\nFileDescriptorName=aggr-bin-uri\n"},
+           {"hv-aggregator-status.socket",
+            "ListenStream=127.0.0.1:8036\nFileDescriptorName=status-uri\n"},
+           {"hv-aggregator-statsd.socket",
+            "ListenDatagram=127.0.0.1:8125\n#ListenDatagram=/run/halvory/dsd.socket\n"
+            "FileDescriptorName=statsd-uri\n"},
+           {"hv-aggregator-unix-bin.socket",
+            "ListenStream=/run/halvory/aggregator.gob\nFileDescriptorName=aggr-unix-bin-uri\n"}}) {
+    EXPECT_THAT(test_support::ReadFile(root + "/usr/lib/systemd/system/" + socket),
+                HasSubstr(listen))
+        << socket;
   }
   EXPECT_THAT(test_support::ReadFile(root + "/usr/lib/sysctl.d/60-hv-aggregator.conf"),
               HasSubstr("\nnet.core.rmem_max = 33554432\n"));
@@ -110,7 +127,13 @@ TEST(PackageTest, DebHoldsTheProgramUnitAndExampleConfiguration) {
   checked.replace(checked.find(from), from.size(), "ExecStart=" + root + "/usr/bin/hv-aggregator");
   std::filesystem::create_directories(dir.Path("unit"));
   ASSERT_TRUE(test_support::WriteFile(dir.Path("unit/hv-aggregator.service"), checked));
-  Ran verify = RunShell("systemd-analyze verify '" + dir.Path("unit/hv-aggregator.service") + "'");
+  std::string units = "'" + dir.Path("unit/hv-aggregator.service") + "'";
+  for (const char* socket : kSocketUnits) {
+    std::filesystem::copy_file(root + "/usr/lib/systemd/system/" + socket,
+                               dir.Path(std::string("unit/") + socket));
+    units += " '" + dir.Path(std::string("unit/") + socket) + "'";
+  }
+  Ran verify = RunShell("systemd-analyze verify " + units);
   EXPECT_EQ(verify.status, 0) << verify.output;
   EXPECT_EQ(verify.output, "") << "systemd-analyze verify has remarks";
   Ran security = RunShell("systemd-analyze security --offline=true --threshold=20 '" +

@@ -321,6 +321,33 @@ bool MayForceReceiveBuffer() {
   return false;
 }
 
+// A passed socket keeps the larger receive buffer the service manager gave it (asking again
+// without privileges would cut it down to the system's limit) and grows to a larger request.
+TEST(UdpServerTest, PassedSocketsReceiveBufferNeverShrinks) {
+  struct Case {
+    int manager;  // what the service manager set
+    int asked;    // what the agent asks for
+    int kept;     // what the socket then has
+  };
+  // All within every system's limit (net.core.rmem_max, 208 KiB by default).
+  for (const Case& c : {Case{160 << 10, 32 << 10, 160 << 10}, Case{16 << 10, 64 << 10, 64 << 10}}) {
+    SCOPED_TRACE(c.manager);
+    const int manager_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(manager_fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::setsockopt(manager_fd, SOL_SOCKET, SO_RCVBUF, &c.manager, sizeof c.manager), 0);
+    std::unique_ptr<UdpServer> server = UdpServer::Adopt(::dup(manager_fd), "udp", "127.0.0.1:0");
+    server->SetReadBufferSize(c.asked);
+    int granted = 0;
+    socklen_t len = sizeof granted;
+    ASSERT_EQ(::getsockopt(manager_fd, SOL_SOCKET, SO_RCVBUF, &granted, &len), 0);
+    EXPECT_EQ(granted / 2, c.kept);  // the kernel reports twice what it granted
+    ::close(manager_fd);
+  }
+}
+
 // A receive buffer smaller than asked is told once at INFO; one granted in full is not.
 TEST(UdpServerTest, ReceiveBufferBelowTheAskedSizeIsLogged) {
   CaptureLogger capture;

@@ -296,13 +296,20 @@ std::string UdpServer::Label(std::string_view by_protocol) const {
 void UdpServer::SetReadBufferSize(int bytes) {
   std::lock_guard<std::mutex> l(mu_);
   if (fd_ < 0) return;
+  // The kernel reports twice the size it granted (the rest is its bookkeeping).
+  int granted = 0;
+  socklen_t len = sizeof granted;
+  // The service manager sizes a passed socket as root (ReceiveBuffer=): asking again without
+  // privileges would cut it down to net.core.rmem_max, so one that holds enough is kept.
+  if (passed_ && ::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &granted, &len) == 0 &&
+      granted / 2 >= bytes) {
+    return;
+  }
   // Beyond the system's limit only a privileged process gets what it asks for.
   if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0) {
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
   }
-  // The kernel reports twice the size it granted (the rest is its bookkeeping).
-  int granted = 0;
-  socklen_t len = sizeof granted;
+  len = sizeof granted;
   if (::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &granted, &len) == 0 && granted / 2 < bytes) {
     log::Printf(
         "listen %s %s: receive buffer of %d bytes, less than the %d asked for; raise "

@@ -82,6 +82,7 @@ ApiSink::ApiSink(ApiSinkOptions options) : tls_(!options.cert_file.empty()) {
   }
   if (tls_) c.argv.insert(c.argv.end(), {"--cert", options.cert_file, "--key", options.key_file});
   c.argv.insert(c.argv.end(), options.args.begin(), options.args.end());
+  c.argv.insert(c.argv.begin(), options.launcher.begin(), options.launcher.end());
   c.capture_stdout = true;
   c.stderr_path = options.dir + "/sink-" + n + ".log";
   child_ = std::make_unique<ChildProcess>(std::move(c));

@@ -96,6 +96,8 @@ struct ApiSinkOptions {
   std::string cert_file{};          // with key_file: HTTPS
   std::string key_file{};           //
   std::vector<std::string> args{};  // more options: --status, --delay, --redirect
+  // A command the sink is started through, e.g. nsenter into another network namespace.
+  std::vector<std::string> launcher{};
 };
 
 class ApiSink : public LoopbackPeer {
