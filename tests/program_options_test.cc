@@ -180,7 +180,7 @@ TEST(ReadmeTest, OptionsTableMatchesTheProgram) {
     EXPECT_THAT(readme, HasSubstr(row)) << "README.md lacks the row\n" << row;
     ++rows;
   }
-  EXPECT_EQ(rows, 44);
+  EXPECT_EQ(rows, 45);
 }
 
 }  // namespace

@@ -168,8 +168,8 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
       e.prev_ts = o.Timestamp;
       return;
     }
-    // The first value of a gauge creates the series and is not stored.
-    if (e.kind == Kind::kGauge) return;
+    // The first value of a gauge creates the series and is not stored; a StatsD gauge's is.
+    if (e.kind == Kind::kGauge && o.Source != telemetry::Origin::kStatsd) return;
   }
   switch (o.Type) {
     case telemetry::kCounter:
@@ -177,6 +177,9 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
       // A letter the series has no counter for, or an increment that would overflow the
       // total, changes nothing.
       if (e.kind != Kind::kCounter) return;
+      if (o.Source == telemetry::Origin::kStatsd && o.Type == telemetry::kCounter) {
+        e.signed_rates = true;
+      }
       telemetry::Counter c = e.counter();
       if (c.Add(o.GetDataPoint())) e.set_counter(c);
       return;
@@ -194,7 +197,8 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
     default:
       // A gauge: the first value of a second wins.
       if (ContainsTimestamp(e.points, o.Timestamp)) return;
-      if (!Reportable(o.Value)) return;
+      // A StatsD gauge's value is a point whatever its sign (it is finite already).
+      if (o.Source != telemetry::Origin::kStatsd && !Reportable(o.Value)) return;
       Append(e, o.GetDataPoint());
       // The per-second step appends to a counter without looking at its last point: a point
       // of another letter may be later than the step's next one.
@@ -218,9 +222,9 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       Entry& e = entries_[i];
       if (e.kind != Kind::kCounter || !e.has_deriver) continue;
       telemetry::Counter c = e.counter();
-      const double rate = c.Derivative(now);
+      const double rate = e.signed_rates ? c.SignedDerivative(now) : c.Derivative(now);
       e.set_counter(c);
-      if (!Reportable(rate)) continue;
+      if (e.signed_rates ? rate == 0 : !Reportable(rate)) continue;
       // The step's seconds only grow, and a counter's points come from the step alone unless
       // it is marked unsorted already: no need to look at the last point.
       // A counter new this minute starts with room for a few rates rather than one.

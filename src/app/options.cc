@@ -52,6 +52,9 @@ std::vector<Row> OptionTable(Settings& s) {
       {"statsd-uri", &s.statsd_uri,
        "The StatsD/DogStatsD protocol URI of the Halvory hv-aggregator agent (UDP host:port, or "
        "a Unix datagram socket path starting with /); empty to disable"},
+      {"statsd-timer-stats", &s.statsd_timer_stats,
+       "Statistics of each second's StatsD timer values, each a gauge series <name>.<statistic>: "
+       "a comma list of count, min, max, mean, median, p90, p95, p99; empty for none"},
       {"host-id", &s.host_id, "Perform work related to this host ID"},
       {"proxy-uri", &s.proxy_uri, "The URI for a http, https or socks5 proxy"},
       {"api-uri", &s.api_uri, "The URI of the Halvory API"},

@@ -251,8 +251,13 @@ void CreateListeners(Pipeline& p) {
       log::Warnln(server.error().message());
     }
   }
+  // A bad list refuses to start even while the listener is off.
+  base::Result<std::vector<ingest::TimerStatistic>> timer_statistics =
+      ingest::ParseTimerStatistics(s.statsd_timer_stats);
+  if (!timer_statistics.ok()) log::Fatal(timer_statistics.error().message());
   if (!s.statsd_uri.empty()) {
-    base::Result<std::unique_ptr<ingest::Server>> server = ingest::NewStatsdServer(s.statsd_uri);
+    base::Result<std::unique_ptr<ingest::Server>> server =
+        ingest::NewStatsdServer(s.statsd_uri, std::move(timer_statistics).value());
     if (!server.ok()) log::Fatal(server.error().message());
     p.as_statsd.server = std::move(server.value());
     p.as_statsd.server->SetReadBufferSize(kListenerReadBuffer);
@@ -379,6 +384,12 @@ void StartTasks(Pipeline& p) {
     opts.save_file = p.settings->save_file;
     if (p.settings->max_series > 0) opts.max_series = static_cast<size_t>(p.settings->max_series);
     opts.interval = p.interval;
+    if (p.as_statsd.server) {
+      opts.hand_on_held = [server = p.as_statsd.server.get()](telemetry::Ts now,
+                                                              ingest::Batch& batch) {
+        server->HandOnHeld(now, batch);
+      };
+    }
     Accumulate(sub->C(), *p.incoming, *p.outbound, *guard, opts);
     p.outbound->Close();
     p.accumulate_exited.Close();

@@ -92,12 +92,13 @@ base::Result<std::unique_ptr<Server>> NewServer(std::string_view network,
   throw base::TaskFault("unsupported network type: " + std::string(network));
 }
 
-base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address) {
+base::Result<std::unique_ptr<Server>> NewStatsdServer(
+    std::string_view address, std::vector<TimerStatistic> timer_statistics) {
   base::Result<std::unique_ptr<UdpServer>> s = (!address.empty() && address[0] == '/')
                                                    ? UdpServer::ListenUnixgram(address)
                                                    : UdpServer::Listen("udp", address);
   if (!s.ok()) return s.error();
-  s.value()->UseStatsd();
+  s.value()->UseStatsd(std::move(timer_statistics));
   return std::unique_ptr<Server>(std::move(s).value());
 }
 

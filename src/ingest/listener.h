@@ -21,11 +21,14 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "ingest/batch.h"
+#include "ingest/statsd_timer.h"
 #include "log/log.h"
 #include "runtime/chan.h"
+#include "telemetry/ts.h"
 
 namespace hv::ingest {
 
@@ -101,6 +104,11 @@ class Server {
   // The size of the operating system's receive buffer for the socket (for the Unix-domain
   // listener: for each connection accepted afterwards).
   virtual void SetReadBufferSize(int bytes) = 0;
+  // Called by the accumulate loop at the start of each of its seconds, from its own task: a
+  // listener that holds observations back until their second is over (StatsD gauges, sets and
+  // timer statistics) appends those of the seconds before `now` to `batch`, and from then on
+  // leaves them to these calls. The others hold nothing.
+  virtual void HandOnHeld(telemetry::Ts /*now*/, Batch& /*batch*/) {}
 };
 
 // Makes a listener by network name: "udp", "udp4", "udp6" bind a UDP socket to `address`
@@ -111,7 +119,9 @@ base::Result<std::unique_ptr<Server>> NewServer(std::string_view network, std::s
 
 // Makes the StatsD listener: a UDP socket bound to `address` (host:port), or a Unix-domain
 // datagram socket when `address` starts with '/'. Its ReceiveMessages decodes the StatsD /
-// DogStatsD protocol. A failure to bind is returned.
-base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address);
+// DogStatsD protocol, handing on `timer_statistics` for its timers. A failure to bind is
+// returned.
+base::Result<std::unique_ptr<Server>> NewStatsdServer(
+    std::string_view address, std::vector<TimerStatistic> timer_statistics = {});
 
 }  // namespace hv::ingest

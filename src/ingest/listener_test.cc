@@ -685,6 +685,53 @@ TEST(StatsdListenerTest, DecodesStatsdAndHandsOnGaugesOnceTheirSecondIsOver) {
   EXPECT_EQ(o[0].Value, 1);
 }
 
+// The accumulate loop's hand-off, from another task than the receive loop: it takes the held
+// gauge and timer statistics of the seconds before its own, and the loop then leaves them to it
+// (run under TSan: the decoder is shared between the two tasks).
+TEST(StatsdListenerTest, HandsOnHeldPointsToTheAccumulateLoop) {
+  runtime::FakeClock clock{runtime::Clock::TimePoint(std::chrono::seconds(1500000123))};
+  BatchQueue queue;
+  base::Result<std::unique_ptr<UdpServer>> s = UdpServer::Listen("udp", "127.0.0.1:0", clock);
+  ASSERT_TRUE(s.ok()) << s.error().message();
+  (*s)->UseStatsd({TimerStatistic::kCount});
+  std::thread loop([&] { (*s)->ReceiveMessages(queue, nullptr); });
+  UdpClient client(PortOf((*s)->LocalAddress()));
+  client.Send("mem:0|g\nlat:4|ms");
+  std::vector<telemetry::Observation> o = NextObservations(queue);  // the timer observation
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0].Type, 't');
+  Batch held;
+  (*s)->HandOnHeld(telemetry::Ts(1500000123), held);  // its second is not over
+  EXPECT_TRUE(held.empty());
+  (*s)->HandOnHeld(telemetry::Ts(1500000124), held);
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].Name, "mem");
+  EXPECT_EQ(held[0].Value, 0);
+  EXPECT_EQ(held[0].Source, telemetry::Origin::kStatsd);
+  EXPECT_EQ(held[1].Name, "lat.count");
+  EXPECT_EQ(held[1].Value, 1);
+  // A gauge of the next second stays with the decoder for the next hand-off, though the
+  // loop's own wakes pass its second.
+  clock.Advance(1s);
+  client.Send("mem:-3|g");
+  clock.Advance(1s);
+  held.Clear();
+  ASSERT_TRUE(test_support::WaitFor(
+      [&] {
+        (*s)->HandOnHeld(telemetry::Ts(1500000125), held);
+        return !held.empty();
+      },
+      5s, "the gauge held for the hand-off"));
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].Value, -3);
+  EXPECT_EQ(held[0].Timestamp.Seconds(), 1500000124u);
+  ASSERT_TRUE((*s)->Close().ok());
+  loop.join();
+  while (std::optional<Batch> b = queue.chan().TryRecv()) {
+    EXPECT_TRUE(b->empty()) << "the receive loop handed on nothing itself";
+  }
+}
+
 // A datagram longer than the buffer: the whole lines are decoded, the cut one is dropped and
 // counted as a decode error of the StatsD listener, like any line that fails.
 TEST(StatsdListenerTest, TruncatedDatagramCountsTheCutLine) {

@@ -15,9 +15,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "ingest/listener.h"
+#include "ingest/statsd_line.h"
 #include "runtime/clock.h"
 
 namespace hv::ingest {
@@ -43,8 +45,8 @@ class UdpServer : public Server {
       std::string_view path, runtime::Clock& clock = runtime::SystemClock());
 
   // Makes ReceiveMessages decode the StatsD / DogStatsD protocol (statsd_line.h) instead of the
-  // text protocol. Call before the loop starts.
-  void UseStatsd() { statsd_ = true; }
+  // text protocol, handing on `timer_statistics` for its timers. Call before the loop starts.
+  void UseStatsd(std::vector<TimerStatistic> timer_statistics = {});
 
   // REQUIRES: no receive loop is running (Close, then wait for the loop's task).
   ~UdpServer() override;
@@ -56,6 +58,8 @@ class UdpServer : public Server {
   void ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) override;
   // A failure is ignored.
   void SetReadBufferSize(int bytes) override;
+  // The StatsD decoder's held points (StatsdDecoder::HandOn); nothing for the text protocol.
+  void HandOnHeld(telemetry::Ts now, Batch& batch) override;
 
   // The bound local address as host:port (the port the system chose for port 0).
   std::string LocalAddress() const;
@@ -85,6 +89,10 @@ class UdpServer : public Server {
   bool closed_ = false;  // guarded by mu_
   std::string label_;    // guarded by mu_
   bool statsd_ = false;
+  // The StatsD decoder outlives its receive loop (a loop restarted after a fault goes on with
+  // the held state) and is shared with the accumulate loop's HandOnHeld.
+  std::mutex statsd_mu_;
+  std::unique_ptr<StatsdDecoder> statsd_decoder_;  // guarded by statsd_mu_
   std::string unix_path_;  // the socket file of a Unix-domain datagram socket
 };
 
