@@ -161,6 +161,7 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
   Entry& e = created ? Insert(o.GetObservationKeyView(), hash, o.Type)
                      : entries_[static_cast<size_t>(found)];
   e.last_seen = now;
+  if (o.Source == telemetry::Origin::kStatsd) e.statsd = true;
   if (created) {
     if (e.kind == Kind::kDeriver) {
       // The first reading only primes the deriver.
@@ -177,9 +178,6 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
       // A letter the series has no counter for, or an increment that would overflow the
       // total, changes nothing.
       if (e.kind != Kind::kCounter) return;
-      if (o.Source == telemetry::Origin::kStatsd && o.Type == telemetry::kCounter) {
-        e.signed_rates = true;
-      }
       telemetry::Counter c = e.counter();
       if (c.Add(o.GetDataPoint())) e.set_counter(c);
       return;
@@ -222,9 +220,11 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       Entry& e = entries_[i];
       if (e.kind != Kind::kCounter || !e.has_deriver) continue;
       telemetry::Counter c = e.counter();
-      const double rate = e.signed_rates ? c.SignedDerivative(now) : c.Derivative(now);
+      // A StatsD counter (not a timer) reports its seconds below 0 too.
+      const bool signed_rates = e.statsd && e.type == telemetry::kCounter;
+      const double rate = signed_rates ? c.SignedDerivative(now) : c.Derivative(now);
       e.set_counter(c);
-      if (e.signed_rates ? rate == 0 : !Reportable(rate)) continue;
+      if (signed_rates ? rate == 0 : !Reportable(rate)) continue;
       // The step's seconds only grow, and a counter's points come from the step alone unless
       // it is marked unsorted already: no need to look at the last point.
       // A counter new this minute starts with room for a few rates rather than one.
@@ -268,12 +268,12 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       if (run == points.size()) {
         // The vector goes with the matrix: a series between flushes costs no point memory.
         e.last_count = static_cast<uint8_t>(std::min<size_t>(run, UINT8_MAX));
-        m.TakePoints(key, e.type, std::move(points));
+        m.TakePoints(key, e.type, std::move(points), Origin(e));
         points = std::vector<DataPoint>();
         e.unsorted = false;
         continue;
       }
-      m.AddPoints(key, e.type, std::span<const DataPoint>(points.data(), run));
+      m.AddPoints(key, e.type, std::span<const DataPoint>(points.data(), run), Origin(e));
       if (points.size() - run >= 2) again = true;
       points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(run));
     }

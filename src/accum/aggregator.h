@@ -163,9 +163,9 @@ class Aggregator {
     Kind kind = Kind::kGauge;
     bool has_deriver : 1 = false;  // a counter that has had its first increment
     bool unsorted : 1 = false;     // some point is earlier than the one before it
-    // A counter that received StatsD increments: every second whose sum is not 0 is a point,
-    // below 0 included.
-    bool signed_rates : 1 = false;
+    // The series received StatsD observations: its gauge values and, for a counter, every
+    // second whose sum is not 0 are points, 0 and below included.
+    bool statsd : 1 = false;
     // The points the last flush took (at most 255): room for as many is made at the first
     // point after it, so a series that reports every second grows its buffer once a minute.
     uint8_t last_count = 0;
@@ -220,6 +220,9 @@ class Aggregator {
   void ReportRefused();
   bool InWindow(telemetry::Ts t, telemetry::Ts now) const;
 
+  static telemetry::Origin Origin(const Entry& e) {
+    return e.statsd ? telemetry::Origin::kStatsd : telemetry::Origin::kOwn;
+  }
   // Appends a point to a series.
   static void Append(Entry& e, telemetry::DataPoint p) {
     if (e.points.empty()) {

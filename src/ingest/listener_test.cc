@@ -714,6 +714,7 @@ TEST(StatsdListenerTest, HandsOnHeldPointsToTheAccumulateLoop) {
   // loop's own wakes pass its second.
   clock.Advance(1s);
   client.Send("mem:-3|g");
+  ASSERT_TRUE(test_support::WaitFor([&] { return queue.Len() > 0; }, 5s, "the datagram's batch"));
   clock.Advance(1s);
   held.Clear();
   ASSERT_TRUE(test_support::WaitFor(
