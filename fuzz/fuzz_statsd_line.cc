@@ -25,7 +25,9 @@ bool KnownMessage(std::string_view m) {
       "statsd sample rate isn't legal: ",
       "statsd timestamp isn't legal: ",
       "statsd name isn't a legal metric name: ",
-      "statsd gauge and set table full, value dropped: "};
+      "statsd gauge and set table full, value dropped: ",
+      "statsd timer table full, statistics dropped: ",
+      "statsd timer table full, value left out of the percentiles: "};
   for (std::string_view p : kPrefixes) {
     if (m.substr(0, p.size()) == p) return true;
   }
@@ -53,7 +55,9 @@ void CheckBatch(const hv::ingest::Batch& batch) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace hv;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  ingest::StatsdDecoder decoder;
+  // Every timer statistic, so the timers' state is exercised too.
+  ingest::StatsdDecoder decoder(
+      ingest::ParseTimerStatistics("count,min,max,mean,median,p90,p95,p99").value());
   ingest::Batch batch;
   const ingest::StatsdDecoder::OnError on_error = [](const base::Error& err) {
     Check(KnownMessage(err.message()));
@@ -62,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   decoder.DecodeDatagram(input, telemetry::Ts(7), batch, on_error);
   decoder.Flush(telemetry::Ts(8), batch);
   decoder.DecodeDatagram(input, telemetry::Ts(8), batch, on_error);
+  // The accumulate loop's hand-off takes the values of second 7 (and those displaced by 8's).
+  decoder.HandOn(telemetry::Ts(9), batch);
   CheckBatch(batch);
   batch.Clear();
   decoder.Flush(telemetry::Ts(8), batch, /*all=*/true);
