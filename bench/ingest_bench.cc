@@ -4,6 +4,7 @@
 //   ingest_bench --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <bit>
 #include <cstdint>
@@ -75,7 +76,9 @@ void DecodeStatsdLines(benchmark::State& state, const std::vector<std::string>& 
   const bool packed = state.range(0) == 1;
   std::string datagram;
   for (const std::string& l : lines) datagram += l + "\n";
-  StatsdDecoder decoder(std::move(tag_keys));
+  // With the program's default timer statistics: the timer line's value is held for them.
+  StatsdDecoder decoder(std::move(tag_keys), "statsd",
+                        ParseTimerStatistics(kDefaultTimerStatistics).value());
   Batch batch;
   const StatsdDecoder::OnError on_error = [](const base::Error&) {};
   uint32_t second = 1500000000;
@@ -113,6 +116,46 @@ void BM_DecodeStatsdTags(benchmark::State& state) {
   DecodeStatsdLines(state, kTaggedStatsdLines, BenchTagKeys(state));
 }
 BENCHMARK(BM_DecodeStatsdTags)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+
+size_t HeapBytes() {
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+// Heap bytes per timer series held by the StatsD decoder in one second, at the table's bounds:
+// with the argument 0, as many series as the values bound allows, each at the per-series bound
+// of exact values; with 1, the series bound, each with one value.
+void BM_StatsdTimerMemory(benchmark::State& state) {
+  const bool full = state.range(0) == 0;
+  const size_t series =
+      full ? StatsdDecoder::kMaxTimerValues / TimerValues::kExactValues : StatsdDecoder::kMaxSeries;
+  const size_t per = full ? TimerValues::kExactValues : 1;
+  std::vector<std::string> datagrams(series);
+  for (size_t i = 0; i < series; ++i) {
+    datagrams[i] = "app.service.endpoint.latency_" + std::to_string(i);
+    for (size_t k = 0; k < per; ++k) datagrams[i] += ":" + std::to_string(1 + (k * 7) % 500);
+    datagrams[i] += "|ms";
+  }
+  const StatsdDecoder::OnError on_error = [](const base::Error&) {};
+  for (auto _ : state) {
+    Batch batch;  // room for a datagram's timer observations, outside the measure
+    batch.Reserve(per, per * 48);
+    const size_t base = HeapBytes();
+    auto decoder = std::make_unique<StatsdDecoder>(
+        StatsdTagKeys(), "statsd",
+        std::vector<TimerStatistic>{TimerStatistic::kCount, TimerStatistic::kMax,
+                                    TimerStatistic::kP95});
+    for (const std::string& d : datagrams) {
+      decoder->DecodeDatagram(d, telemetry::Ts(1500000000), batch, on_error);
+      batch.Clear();
+    }
+    const size_t held = HeapBytes() - base;
+    state.counters["series"] = static_cast<double>(series);
+    state.counters["bytes_per_series"] = static_cast<double>(held) / static_cast<double>(series);
+    benchmark::DoNotOptimize(decoder);
+  }
+}
+BENCHMARK(BM_StatsdTimerMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::vector<uint8_t> BinaryMessage(size_t records) {
   std::vector<uint8_t> b(16, 0);

@@ -15,7 +15,8 @@ lines/s the agent took to those the raw receiver took.
 print "ready" on stderr once bound and end with a key=value line holding lines_recv and
 kernel_drops. A rate of 0 is flat out. Agent loss comes from the socket's drop counter in
 /proc/net/udp, agent CPU from /proc/<pid>/stat. --format statsd sends the same observations as
-StatsD lines (name:1|c, name:v|g) to the agent's StatsD listener instead of text lines.
+StatsD lines (name:1|c, name:v|g) to the agent's StatsD listener instead of text lines;
+--timers P makes P of every 100 names StatsD timers (name:v|ms) instead.
 """
 
 import argparse
@@ -47,7 +48,7 @@ def cpu_seconds(pid):
 def run_loadgen(args, port, rate):
     cmd = ["taskset", "-c", "1", args.loadgen, "-mode", args.format, "-target", f"127.0.0.1:{port}",
            "-per", str(args.per), "-names", str(args.names), "-count", str(args.count),
-           "-rate", str(rate)]
+           "-rate", str(rate), "-timers", str(args.timers)]
     out = subprocess.run(cmd, capture_output=True, text=True, timeout=600).stdout
     m = re.search(r"sent (\d+) observations in (\d+) messages in ([\d.]+)s", out)
     if not m:
@@ -116,6 +117,8 @@ def main():
     ap.add_argument("--port", type=int, default=9460)
     ap.add_argument("--format", choices=["text", "statsd"], default="text",
                     help="the line format sent to the agent")
+    ap.add_argument("--timers", type=int, default=0,
+                    help="with --format statsd: percent of the names sent as timers")
     args = ap.parse_args()
 
     work = tempfile.mkdtemp(prefix="hv-e2e-")
@@ -130,7 +133,7 @@ def main():
         # its buffers, which is not the steady state measured.
         run_agent(args, agent.pid, agent_port, 0)
         print(f"{args.format} format, {args.per} lines per datagram, {args.names} names, "
-              f"{args.count} lines per run")
+              f"{args.timers}% timers, {args.count} lines per run")
         print("| offered | raw: taken lines/s | raw loss | agent: taken lines/s | agent loss "
               "| agent CPU-s/M | agent / raw |")
         print("|---|---|---|---|---|---|---|")

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "ingest/batch.h"
 #include "ingest/statsd_line.h"
@@ -26,7 +27,9 @@ bool KnownMessage(std::string_view m) {
       "statsd sample rate isn't legal: ",
       "statsd timestamp isn't legal: ",
       "statsd name isn't a legal metric name: ",
-      "statsd gauge and set table full, value dropped: "};
+      "statsd gauge and set table full, value dropped: ",
+      "statsd timer table full, statistics dropped: ",
+      "statsd timer table full, value left out of the percentiles: "};
   for (std::string_view p : kPrefixes) {
     if (m.substr(0, p.size()) == p) return true;
   }
@@ -58,16 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(KnownMessage(err.message()));
   };
   // Without tag keys, and with keys the seeds' tags use, so tags written into names are checked
-  // against the name rule too.
+  // against the name rule too; every timer statistic, so the timers' state is exercised too.
   static const ingest::StatsdTagKeys kKeys = *ingest::StatsdTagKeys::Parse("env,status,a");
+  static const std::vector<ingest::TimerStatistic> kStatistics =
+      ingest::ParseTimerStatistics("count,min,max,mean,median,p90,p95,p99").value();
   for (const ingest::StatsdTagKeys* keys :
        {static_cast<const ingest::StatsdTagKeys*>(nullptr), &kKeys}) {
-    ingest::StatsdDecoder decoder(keys != nullptr ? *keys : ingest::StatsdTagKeys());
+    ingest::StatsdDecoder decoder(keys != nullptr ? *keys : ingest::StatsdTagKeys(), "statsd",
+                                  kStatistics);
     ingest::Batch batch;
     // The same bytes twice, in two seconds: the second pass meets the state the first one left.
     decoder.DecodeDatagram(input, telemetry::Ts(7), batch, on_error);
     decoder.Flush(telemetry::Ts(8), batch);
     decoder.DecodeDatagram(input, telemetry::Ts(8), batch, on_error);
+    // The accumulate loop's hand-off takes the values of second 7 (and those displaced by 8's).
+    decoder.HandOn(telemetry::Ts(9), batch);
     CheckBatch(batch);
     batch.Clear();
     decoder.Flush(telemetry::Ts(8), batch, /*all=*/true);

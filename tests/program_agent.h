@@ -117,9 +117,11 @@ struct Point {
   double value;
 };
 
-// Every series of every upload the sink accepted (answered 2xx) for `host`, by name.
-inline std::map<std::string, std::vector<Point>> Uploaded(const ApiSink& sink, uint64_t host) {
-  std::map<std::string, std::vector<Point>> out;
+// The series of each upload the sink accepted (answered 2xx) for `host`, by name, in the order
+// received.
+inline std::vector<std::map<std::string, std::vector<Point>>> UploadedEach(const ApiSink& sink,
+                                                                           uint64_t host) {
+  std::vector<std::map<std::string, std::vector<Point>>> out;
   for (const auto& r : sink.Records()) {
     if (r.at("path").as_string() != "/api/v2/metrics/series") continue;
     if (const int64_t status = r.at("status").to_number<int64_t>(); status < 200 || status > 299) {
@@ -128,15 +130,28 @@ inline std::map<std::string, std::vector<Point>> Uploaded(const ApiSink& sink, u
     const std::string body(r.at("body").as_string());
     boost::json::value batch = boost::json::parse(body.empty() ? "[]" : body);
     if (!batch.is_array()) continue;
+    auto& upload = out.emplace_back();
     for (const auto& hm : batch.as_array()) {
       if (hm.at("host").to_number<uint64_t>() != host) continue;
       for (const auto& s : hm.at("metrics").as_array()) {
         const uint32_t start = s.at("startts").to_number<uint32_t>();
-        auto& pts = out[std::string(s.at("name").as_string())];
+        auto& pts = upload[std::string(s.at("name").as_string())];
         for (const auto& p : s.at("points").as_array()) {
           pts.push_back({start + p.at("X").to_number<uint32_t>(), p.at("Y").to_number<double>()});
         }
       }
+    }
+  }
+  return out;
+}
+
+// Every series of every upload the sink accepted for `host`, by name.
+inline std::map<std::string, std::vector<Point>> Uploaded(const ApiSink& sink, uint64_t host) {
+  std::map<std::string, std::vector<Point>> out;
+  for (auto& upload : UploadedEach(sink, host)) {
+    for (auto& [name, points] : upload) {
+      auto& pts = out[name];
+      pts.insert(pts.end(), points.begin(), points.end());
     }
   }
   return out;

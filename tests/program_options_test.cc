@@ -184,7 +184,7 @@ TEST(ReadmeTest, OptionsTableMatchesTheProgram) {
     EXPECT_THAT(readme, HasSubstr(row)) << "README.md lacks the row\n" << row;
     ++rows;
   }
-  EXPECT_EQ(rows, 45);
+  EXPECT_EQ(rows, 46);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Real StatsD clients, used as their users use them, send to hv-aggregator's StatsD listener
 // (UDP, TCP and a Unix datagram socket), and the API receives exactly the per-second points
 // their calls imply: hot-shots (npm) in its StatsD and DogStatsD modes, with and without its
-// batching of several metrics per datagram, and Debian's python3-statsd with its pipeline.
+// batching of several metrics per datagram, and Debian's python3-statsd with its pipeline. Gauges
+// at 0 and below 0, a gauge sent once, a decrement that leaves its second below 0, the timers'
+// statistics (the default count, max, p95), and a gauge and a set of a minute's last second,
+// which arrive in that minute's upload.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -68,8 +71,11 @@ std::vector<std::string> HotShots(const std::string& transport, const std::strin
 }
 
 const std::map<std::string, double> kHotShotsPoints = {
-    {"count", 5},   {"gauge", 12}, {"timer", 550000}, {"hist", 7000},
-    {"dist", 9000}, {"set", 2},    {"tagged", 3},     {"tagged_gauge", 5},
+    {"count", 5},      {"gauge", 12},   {"timer", 550000},   {"hist", 7000},     {"dist", 9000},
+    {"set", 2},        {"tagged", 3},   {"tagged_gauge", 5}, {"zero", 0},        {"negative", -5},
+    {"once", 3},       {"down", -4},    {"timer.count", 3},  {"timer.max", 250}, {"timer.p95", 250},
+    {"hist.count", 1}, {"hist.max", 7}, {"hist.p95", 7},     {"dist.count", 1},  {"dist.max", 9},
+    {"dist.p95", 9},
 };
 
 std::vector<std::string> PythonStatsd(const std::string& transport, int port) {
@@ -77,9 +83,39 @@ std::vector<std::string> PythonStatsd(const std::string& transport, int port) {
 }
 
 const std::map<std::string, double> kPythonPoints = {
-    {"count", 2}, {"sampled", 4}, {"gauge", 14},      {"timer", 120000},
-    {"set", 2},   {"piped", 2},   {"piped_gauge", 3}, {"piped_timer", 5000},
+    {"count", 2},
+    {"sampled", 4},
+    {"gauge", 14},
+    {"timer", 120000},
+    {"set", 2},
+    {"piped", 2},
+    {"piped_gauge", 3},
+    {"piped_timer", 5000},
+    {"zero", 0},
+    {"negative", -5},
+    {"once", 3},
+    {"down", -4},
+    {"timer.count", 1},
+    {"timer.max", 120},
+    {"timer.p95", 120},
+    {"piped_timer.count", 1},
+    {"piped_timer.max", 5},
+    {"piped_timer.p95", 5},
 };
+
+// The series of the "last" run, all in the last second of a minute.
+const std::map<std::string, double> kLastPoints = {
+    {"last_gauge", 6}, {"last_set", 2}, {"last_count", 1}};
+
+// The uploads (by their order at the sink) that hold series `name` of `host`.
+std::vector<size_t> UploadsHolding(const ApiSink& sink, uint64_t host, const std::string& name) {
+  std::vector<size_t> out;
+  const auto uploads = UploadedEach(sink, host);
+  for (size_t i = 0; i < uploads.size(); ++i) {
+    if (uploads[i].contains(name)) out.push_back(i);
+  }
+  return out;
+}
 
 std::vector<std::string> Names(const std::map<std::string, std::vector<Point>>& series) {
   std::vector<std::string> names;
@@ -87,20 +123,21 @@ std::vector<std::string> Names(const std::map<std::string, std::vector<Point>>& 
   return names;
 }
 
-// Announces every client's gauges and sets, runs every client's measurement, waits for the
+// Runs every client's measurement and then its run in a minute's last second, waits for the
 // uploads and checks that each client's series hold exactly the expected point, in a second it
-// sent in.
+// sent in, and that the last second's gauge and set came in one upload with its counter (whose
+// rate is taken at the step of the minute's end, before the flush).
 void RunAndCheck(AgentUnderTest& a, std::vector<Client>& clients) {
-  Sent ignored;
-  for (Client& c : clients) {
-    std::vector<std::string> argv = c.argv;
-    argv.insert(argv.end(), {"announce", c.prefix});
-    ASSERT_TRUE(RunClient(a.dir, argv, &ignored)) << c.prefix;
-  }
   for (Client& c : clients) {
     std::vector<std::string> argv = c.argv;
     argv.insert(argv.end(), {"measure", c.prefix});
     ASSERT_TRUE(RunClient(a.dir, argv, &c.sent)) << c.prefix;
+  }
+  std::vector<Sent> last(clients.size());
+  for (size_t i = 0; i < clients.size(); ++i) {
+    std::vector<std::string> argv = clients[i].argv;
+    argv.insert(argv.end(), {"last", clients[i].prefix + "_l"});
+    ASSERT_TRUE(RunClient(a.dir, argv, &last[i])) << clients[i].prefix;
   }
   std::map<std::string, std::vector<Point>> got;
   ASSERT_TRUE(test_support::WaitFor(
@@ -109,6 +146,9 @@ void RunAndCheck(AgentUnderTest& a, std::vector<Client>& clients) {
         for (const Client& c : clients) {
           for (const auto& [name, value] : c.want) {
             if (!got.contains(c.prefix + "." + name)) return false;
+          }
+          for (const auto& [name, value] : kLastPoints) {
+            if (!got.contains(c.prefix + "_l." + name)) return false;
           }
         }
         return true;
@@ -128,6 +168,23 @@ void RunAndCheck(AgentUnderTest& a, std::vector<Client>& clients) {
       values[name.substr(c.prefix.size() + 1)] = points[0].value;
     }
     EXPECT_EQ(values, c.want);
+  }
+  for (size_t i = 0; i < clients.size(); ++i) {
+    const std::string prefix = clients[i].prefix + "_l.";
+    SCOPED_TRACE(prefix);
+    EXPECT_EQ(last[i].first, last[i].last) << "the client sent within one second";
+    std::map<std::string, double> values;
+    for (const auto& [name, points] : got) {
+      if (!name.starts_with(prefix)) continue;
+      SCOPED_TRACE(name);
+      ASSERT_EQ(points.size(), 1u);
+      EXPECT_EQ(points[0].second, last[i].first);
+      values[name.substr(prefix.size())] = points[0].value;
+    }
+    EXPECT_EQ(values, kLastPoints);
+    const std::vector<size_t> counter = UploadsHolding(*a.sink, a.host_id, prefix + "last_count");
+    EXPECT_EQ(UploadsHolding(*a.sink, a.host_id, prefix + "last_gauge"), counter);
+    EXPECT_EQ(UploadsHolding(*a.sink, a.host_id, prefix + "last_set"), counter);
   }
 }
 

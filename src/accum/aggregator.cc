@@ -161,6 +161,7 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
   Entry& e = created ? Insert(o.GetObservationKeyView(), hash, o.Type)
                      : entries_[static_cast<size_t>(found)];
   e.last_seen = now;
+  if (o.Source == telemetry::Origin::kStatsd) e.statsd = true;
   if (created) {
     if (e.kind == Kind::kDeriver) {
       // The first reading only primes the deriver.
@@ -168,8 +169,8 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
       e.prev_ts = o.Timestamp;
       return;
     }
-    // The first value of a gauge creates the series and is not stored.
-    if (e.kind == Kind::kGauge) return;
+    // The first value of a gauge creates the series and is not stored; a StatsD gauge's is.
+    if (e.kind == Kind::kGauge && o.Source != telemetry::Origin::kStatsd) return;
   }
   switch (o.Type) {
     case telemetry::kCounter:
@@ -194,7 +195,8 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
     default:
       // A gauge: the first value of a second wins.
       if (ContainsTimestamp(e.points, o.Timestamp)) return;
-      if (!Reportable(o.Value)) return;
+      // A StatsD gauge's value is a point whatever its sign (it is finite already).
+      if (o.Source != telemetry::Origin::kStatsd && !Reportable(o.Value)) return;
       Append(e, o.GetDataPoint());
       // The per-second step appends to a counter without looking at its last point: a point
       // of another letter may be later than the step's next one.
@@ -218,9 +220,11 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       Entry& e = entries_[i];
       if (e.kind != Kind::kCounter || !e.has_deriver) continue;
       telemetry::Counter c = e.counter();
-      const double rate = c.Derivative(now);
+      // A StatsD counter (not a timer) reports its seconds below 0 too.
+      const bool signed_rates = e.statsd && e.type == telemetry::kCounter;
+      const double rate = signed_rates ? c.SignedDerivative(now) : c.Derivative(now);
       e.set_counter(c);
-      if (!Reportable(rate)) continue;
+      if (signed_rates ? rate == 0 : !Reportable(rate)) continue;
       // The step's seconds only grow, and a counter's points come from the step alone unless
       // it is marked unsorted already: no need to look at the last point.
       // A counter new this minute starts with room for a few rates rather than one.
@@ -264,12 +268,12 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       if (run == points.size()) {
         // The vector goes with the matrix: a series between flushes costs no point memory.
         e.last_count = static_cast<uint8_t>(std::min<size_t>(run, UINT8_MAX));
-        m.TakePoints(key, e.type, std::move(points));
+        m.TakePoints(key, e.type, std::move(points), Origin(e));
         points = std::vector<DataPoint>();
         e.unsorted = false;
         continue;
       }
-      m.AddPoints(key, e.type, std::span<const DataPoint>(points.data(), run));
+      m.AddPoints(key, e.type, std::span<const DataPoint>(points.data(), run), Origin(e));
       if (points.size() - run >= 2) again = true;
       points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(run));
     }

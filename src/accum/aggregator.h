@@ -2,10 +2,13 @@
 
 // Aggregator: turns observations into one-second series. Counters and timers are summed and
 // reported as per-second rates, derivative readings as per-second rates of increase, gauges as
-// their first value of each second. At every flush second the collected points move into
-// ObservationMatrix snapshots. Series not seen for two flush intervals are forgotten. The
-// whole state can be saved to a gzip stream and loaded back, so counters and derivatives
-// survive a restart.
+// their first value of each second. Rates and gauge values of 0 or below are no points, and a
+// gauge series' first value only creates it; observations received as StatsD
+// (telemetry::Origin::kStatsd) differ: a StatsD gauge's every value is a point, and a counter
+// that received StatsD increments has a point for every second whose sum is not 0. At every flush
+// second the collected points move into ObservationMatrix snapshots. Series not seen for two flush
+// intervals are forgotten. The whole state can be saved to a gzip stream and loaded back, so
+// counters and derivatives survive a restart.
 //
 // Not safe for concurrent use: the accumulate task is its only user.
 
@@ -160,6 +163,9 @@ class Aggregator {
     Kind kind = Kind::kGauge;
     bool has_deriver : 1 = false;  // a counter that has had its first increment
     bool unsorted : 1 = false;     // some point is earlier than the one before it
+    // The series received StatsD observations: its gauge values and, for a counter, every
+    // second whose sum is not 0 are points, 0 and below included.
+    bool statsd : 1 = false;
     // The points the last flush took (at most 255): room for as many is made at the first
     // point after it, so a series that reports every second grows its buffer once a minute.
     uint8_t last_count = 0;
@@ -214,6 +220,9 @@ class Aggregator {
   void ReportRefused();
   bool InWindow(telemetry::Ts t, telemetry::Ts now) const;
 
+  static telemetry::Origin Origin(const Entry& e) {
+    return e.statsd ? telemetry::Origin::kStatsd : telemetry::Origin::kOwn;
+  }
   // Appends a point to a series.
   static void Append(Entry& e, telemetry::DataPoint p) {
     if (e.points.empty()) {

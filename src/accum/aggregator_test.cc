@@ -89,6 +89,66 @@ TEST_F(AggregatorTest, GaugeKeepsTheFirstPositiveValueOfEachSecond) {
   EXPECT_EQ(PointsOf("odd"), (Points{{101, 2}}));
 }
 
+// The gauge and counter rules side by side: the own protocols' (no point for 0 or below, a
+// gauge's first value only creates its series) and StatsD's (every gauge value, every counter
+// second that is not 0). Each case adds its values at their seconds and steps every second.
+TEST_F(AggregatorTest, GaugeAndCounterRulesByOrigin) {
+  using telemetry::Origin;
+  struct Case {
+    const char* what;
+    Origin source;
+    char type;
+    std::vector<std::pair<uint32_t, double>> values;  // (second, value)
+    Points want;
+  };
+  const Case cases[] = {
+      {"own gauge: first value creates, 0 and below dropped",
+       Origin::kOwn,
+       'g',
+       {{100, 5}, {101, 0}, {102, -2}, {103, 7}, {103, 8}},
+       {{103, 7}}},
+      {"statsd gauge: every value, first of a second wins",
+       Origin::kStatsd,
+       'g',
+       {{100, 5}, {101, 0}, {102, -2}, {103, 7}, {103, 8}},
+       {{100, 5}, {101, 0}, {102, -2}, {103, 7}}},
+      {"statsd gauge sent once", Origin::kStatsd, 'g', {{100, 0}}, {{100, 0}}},
+      {"own counter: sums at or below 0 dropped",
+       Origin::kOwn,
+       'c',
+       {{100, 3}, {101, -5}, {102, 2}, {102, -2}, {103, 1}},
+       {{100, 3}, {103, 1}}},
+      {"statsd counter: every sum not 0",
+       Origin::kStatsd,
+       'c',
+       {{100, 3}, {101, -5}, {102, 2}, {102, -2}, {103, 1}},
+       {{100, 3}, {101, -5}, {103, 1}}},
+      {"statsd counter starting below 0", Origin::kStatsd, 'c', {{100, -1}}, {{100, -1}}},
+      {"statsd timer keeps the timer rule",
+       Origin::kStatsd,
+       't',
+       {{100, 3}, {101, -5}, {103, 1}},
+       {{100, 3}, {103, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Aggregator agg(clock_);
+    uint32_t step = c.values.front().first;
+    for (const auto& [second, value] : c.values) {
+      for (; step <= second; ++step) agg.Snapshot(Ts(step));
+      At(second);
+      const std::vector<ObservationView> batch = {
+          ObservationView(0, "s", value, c.type, Ts(second), c.source)};
+      agg.Add(batch, kOwnHost);
+    }
+    agg.Snapshot(Ts(step));
+    Aggregator::SeriesState s;
+    ASSERT_TRUE(agg.Get({kOwnHost, "s"}, &s));
+    EXPECT_EQ(Of(s.Points), c.want);
+    EXPECT_EQ(s.Type, c.type) << "no other letter reaches the API";
+  }
+}
+
 TEST_F(AggregatorTest, CounterAndTimerRatesLandOnTheSecondThatEnded) {
   for (char type : {'c', 't'}) {
     SCOPED_TRACE(type);

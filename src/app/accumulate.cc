@@ -159,6 +159,13 @@ class AccumulateLoop {
 
   void Step(telemetry::Ts now) {
     const auto started = std::chrono::steady_clock::now();
+    if (options_.hand_on_held) {
+      held_.Clear();
+      options_.hand_on_held(now, held_);
+      metrics_seen_ += static_cast<int64_t>(held_.size());
+      counters_.observations.Add(held_.size());
+      aggregator_->Add(held_, options_.host);
+    }
     const std::array<telemetry::ObservationView, 1> self = {
         telemetry::ObservationView(options_.host, kMetricsSeenName,
                                    static_cast<double>(metrics_seen_), telemetry::kGauge, now)};
@@ -200,6 +207,7 @@ class AccumulateLoop {
   log::Logger flush_logger_;  // flush lines at INFO
 
   std::unique_ptr<accum::Aggregator> aggregator_;
+  ingest::Batch held_;  // the listeners' held observations of one step
   AccumulateCounters counters_;
   int64_t metrics_seen_ = 0;
   uint32_t ticks_without_metrics_ = 0;

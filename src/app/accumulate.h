@@ -49,6 +49,11 @@ struct AccumulateOptions {
   // Called on the loop's thread once the state file has been read (or found missing), before
   // the first batch is taken. May be empty.
   std::function<void()> restored;
+  // Called at the start of every second of the loop, before its step: appends the observations
+  // the listeners held back until the seconds before `now` were over (StatsD gauges, sets and
+  // timer statistics, ingest::Server::HandOnHeld), which are added before the step, so a
+  // minute's flush has its last second's. Empty: none.
+  std::function<void(telemetry::Ts now, ingest::Batch& batch)> hand_on_held;
   // Called on the loop's thread once a batch has been added and handed back for reuse, so a
   // test knows the loop is done with it. Empty in the program.
   std::function<void()> batch_done;

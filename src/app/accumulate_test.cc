@@ -216,6 +216,27 @@ TEST_F(AccumulateTest, StepOfANewSecondRunsBeforeItsFirstBatch) {
   EXPECT_THAT(state_->Await(5), ElementsAre("Warn", "OK", "Warn", "OK", "Warn"));
 }
 
+// What the StatsD listener holds of a minute's last second is taken before that minute's
+// flush, whether the step starts with a tick or with a batch; a StatsD gauge of 0, the first
+// value of its series, is a point.
+TEST_F(AccumulateTest, HeldObservationsOfTheLastSecondAreInTheMinutesFlush) {
+  options_.hand_on_held = [](Ts now, ingest::Batch& batch) {
+    batch.Add(0, "held", now.Seconds() == 180 ? 0 : 4, 'g', now.Sub(Ts(1)),
+              telemetry::Origin::kStatsd);
+  };
+  Start();
+  Tick(179);
+  Tick(180);
+  std::optional<telemetry::ObservationMatrix> m = NextMatrix();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_THAT(Points(*m, kHost, "held"), ElementsAre(Point(4, 178), Point(0, 179)));
+  Tick(239);
+  Feed(240, 100, {{0, "x", 1, 'g', Ts(240)}});
+  m = NextMatrix();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_THAT(Points(*m, kHost, "held"), ElementsAre(Point(4, 238), Point(4, 239)));
+}
+
 TEST_F(AccumulateTest, SecondsFarFromTheAgentsClockAreRefusedAndNewSeriesStopAtTheLimit) {
   options_.max_series = 3;  // the self-metric, "near" and "late"
   Start();

@@ -55,6 +55,9 @@ std::vector<Row> OptionTable(Settings& s) {
       {"statsd-tags", &s.statsd_tags,
        "Comma-separated DogStatsD tag keys whose tags become part of the StatsD series name, in "
        "this order (status: http.requests.status.500); empty to ignore tags"},
+      {"statsd-timer-stats", &s.statsd_timer_stats,
+       "Statistics of each second's StatsD timer values, each a gauge series <name>.<statistic>: "
+       "a comma list of count, min, max, mean, median, p90, p95, p99; empty for none"},
       {"host-id", &s.host_id, "Perform work related to this host ID"},
       {"proxy-uri", &s.proxy_uri, "The URI for a http, https or socks5 proxy"},
       {"api-uri", &s.api_uri, "The URI of the Halvory API"},

@@ -50,9 +50,10 @@ struct Settings {
   std::string aggr_bin_uri = "127.0.0.1:8034";
   std::string aggr_unix_bin_uri;
   std::string status_uri = "127.0.0.1:8036";  // the local status endpoint; empty: off
-  std::string statsd_uri;  // off unless set
+  std::string statsd_uri;                     // off unless set
   // The DogStatsD tag keys written into StatsD series names; empty: none.
   std::string statsd_tags;
+  std::string statsd_timer_stats = "count,max,p95";  // ingest::kDefaultTimerStatistics
   uint64_t host_id = 0;
   std::string proxy_uri;
   std::string api_uri;  // the API client's default base URL

@@ -31,13 +31,13 @@ TEST(OptionTableTest, RegistersEveryOptionInOrder) {
       RegisteredOptionNames(),
       testing::ElementsAre(
           "build-version", "robust-rate", "robust-timeout", "aggr-uri", "aggr-bin-uri",
-          "aggr-unix-bin-uri", "status-uri", "statsd-uri", "statsd-tags", "host-id", "proxy-uri",
-          "api-uri", "override-os-certs", "api-token", "backlog", "license", "log-dir", "save-file",
-          "log-type", "log-level", "log-max-size", "log-max-backups", "profiling", "fetch-config",
-          "lock-dir", "pid-dir", "max-query-metrics", "max-series", "compress-metrics",
-          "compression-level", "dump-bucket", "dump-key", "dump-secret", "dump-endpoint",
-          "dump-region", "dump-signature", "spool-dir", "spool-max-bytes", "enable-rw-timeouts",
-          "audit-cancelled-conns", "help-secret"));
+          "aggr-unix-bin-uri", "status-uri", "statsd-uri", "statsd-tags", "statsd-timer-stats",
+          "host-id", "proxy-uri", "api-uri", "override-os-certs", "api-token", "backlog", "license",
+          "log-dir", "save-file", "log-type", "log-level", "log-max-size", "log-max-backups",
+          "profiling", "fetch-config", "lock-dir", "pid-dir", "max-query-metrics", "max-series",
+          "compress-metrics", "compression-level", "dump-bucket", "dump-key", "dump-secret",
+          "dump-endpoint", "dump-region", "dump-signature", "spool-dir", "spool-max-bytes",
+          "enable-rw-timeouts", "audit-cancelled-conns", "help-secret"));
   EXPECT_THAT(HiddenOptionNames(),
               testing::ElementsAre(
                   "build-version", "robust-rate", "robust-timeout", "license", "help-secret",
@@ -63,6 +63,7 @@ TEST(OptionTableTest, DefaultsPrintBackInTheirTextForms) {
       {"aggr-unix-bin-uri", ""},
       {"statsd-uri", ""},
       {"statsd-tags", ""},
+      {"statsd-timer-stats", "count,max,p95"},
       {"host-id", "0"},
       {"api-uri", "https://api.halvory.com/api"},
       {"backlog", "5"},

@@ -278,9 +278,12 @@ void CreateListeners(Pipeline& p) {
       log::Warnln(server.error().message());
     }
   }
-  // The tag keys are checked whether or not the StatsD listener is on.
+  // The tag keys and timer statistics are checked whether or not the StatsD listener is on.
   base::Result<ingest::StatsdTagKeys> tag_keys = ingest::StatsdTagKeys::Parse(s.statsd_tags);
   if (!tag_keys.ok()) log::Fatal(tag_keys.error().message());
+  base::Result<std::vector<ingest::TimerStatistic>> timer_statistics =
+      ingest::ParseTimerStatistics(s.statsd_timer_stats);
+  if (!timer_statistics.ok()) log::Fatal(timer_statistics.error().message());
   if (!s.statsd_uri.empty()) {
     const bool unix = s.statsd_uri.front() == '/';
     const bool tcp = s.statsd_uri.starts_with(ingest::kStatsdTcpScheme);
@@ -294,8 +297,8 @@ void CreateListeners(Pipeline& p) {
                           : tcp ? base::SocketKind::kTcpListener
                                 : base::SocketKind::kUdp);
     base::Result<std::unique_ptr<ingest::Server>> server =
-        fd >= 0 ? ingest::AdoptStatsdServer(s.statsd_uri, fd, *tag_keys)
-                : ingest::NewStatsdServer(s.statsd_uri, *tag_keys);
+        fd >= 0 ? ingest::AdoptStatsdServer(s.statsd_uri, fd, *tag_keys, *timer_statistics)
+                : ingest::NewStatsdServer(s.statsd_uri, *tag_keys, *timer_statistics);
     if (!server.ok()) log::Fatal(server.error().message());
     p.as_statsd.server = std::move(server.value());
     p.as_statsd.server->SetReadBufferSize(kListenerReadBuffer);
@@ -425,6 +428,12 @@ void StartTasks(Pipeline& p) {
     opts.restored = [&p] {
       if (!p.state_restored.Closed()) p.state_restored.Close();
     };
+    if (p.as_statsd.server) {
+      opts.hand_on_held = [server = p.as_statsd.server.get()](telemetry::Ts now,
+                                                              ingest::Batch& batch) {
+        server->HandOnHeld(now, batch);
+      };
+    }
     Accumulate(sub->C(), *p.incoming, *p.outbound, *guard, opts);
     p.outbound->Close();
     p.accumulate_exited.Close();

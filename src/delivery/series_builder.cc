@@ -14,9 +14,18 @@ namespace {
 
 // The points of a series relative to `start`, leaving out zero, negative values, NaN and the
 // infinities: nothing the API can take (a single infinite value would make the whole batch
-// unencodable). Room is made for a minute of points at least.
+// unencodable). A StatsD series keeps its finite values of 0 and below. Room is made for a
+// minute of points at least.
 std::vector<records::MetricPoint> KeptPoints(const std::vector<telemetry::DataPoint>& points,
-                                             uint32_t start) {
+                                             uint32_t start, telemetry::Origin source) {
+  if (source == telemetry::Origin::kStatsd) {
+    std::vector<records::MetricPoint> out;
+    out.reserve(std::max(points.size(), kPointsPerSeries));
+    for (const telemetry::DataPoint& p : points) {
+      if (std::isfinite(p.Value)) out.push_back({p.Timestamp.Seconds() - start, p.Value});
+    }
+    return out;
+  }
   std::vector<records::MetricPoint> out;
   out.reserve(std::max(points.size(), kPointsPerSeries));
   out.resize(points.size());
@@ -39,7 +48,8 @@ class BatchBuilder {
   // for all of its series and never grows by copying. Called for every series before Add.
   void Expect(uint64_t host) { ++expected_[host]; }
 
-  void Add(telemetry::ObservationKeyView key, const std::vector<telemetry::DataPoint>& points) {
+  void Add(telemetry::ObservationKeyView key, const std::vector<telemetry::DataPoint>& points,
+           telemetry::Origin source) {
     if (points.empty()) {
       log::Debugln("zero-length vector arrived for", key.Name, "at host", key.Host);
       return;
@@ -52,7 +62,7 @@ class BatchBuilder {
       batch_.back().Metrics.reserve(expected_[key.Host]);
     }
     batch_[it->second].Metrics.push_back(
-        records::MetricSeries{std::string(key.Name), start, KeptPoints(points, start)});
+        records::MetricSeries{std::string(key.Name), start, KeptPoints(points, start, source)});
   }
 
   HostMetricsList Take() { return std::move(batch_); }
@@ -70,7 +80,9 @@ HostMetricsList BuildSeries(const telemetry::ObservationMatrix& matrix,
   BatchBuilder builder;
   if (options.max_query_metrics < 1) {
     for (const auto& entry : matrix.GetAll()) builder.Expect(entry.first.Host);
-    for (const auto& [key, series] : matrix.GetAll()) builder.Add(key.View(), series.Points);
+    for (const auto& [key, series] : matrix.GetAll()) {
+      builder.Add(key.View(), series.Points, series.Source);
+    }
     return builder.Take();
   }
   const PatternTree& tree =
@@ -79,9 +91,11 @@ HostMetricsList BuildSeries(const telemetry::ObservationMatrix& matrix,
       FilterTop(matrix, tree, options.max_query_metrics);
   for (const telemetry::ObservationKey& key : keys) builder.Expect(key.Host);
   for (const telemetry::ObservationKey& key : keys) {
-    const std::vector<telemetry::DataPoint>* points = matrix.GetPoints(key.View());
-    static const std::vector<telemetry::DataPoint> kNone;
-    builder.Add(key.View(), points != nullptr ? *points : kNone);
+    const auto it = matrix.GetAll().find(key);
+    static const telemetry::ObservationMatrix::Series kNone;
+    const telemetry::ObservationMatrix::Series& series =
+        it != matrix.GetAll().end() ? it->second : kNone;
+    builder.Add(key.View(), series.Points, series.Source);
   }
   return builder.Take();
 }

@@ -3,7 +3,7 @@
 // The series builder: turns one snapshot of accumulated observations into one upload batch, a
 // list of HostMetrics. Series are grouped by host; every point is placed relative to the start
 // of the minute of the series' first point; only points with a finite value greater than zero
-// are kept. With ranking on (max_query_metrics >= 1) only the series chosen by FilterTop are
+// are kept (for a series received over StatsD, every finite value). With ranking on (max_query_metrics >= 1) only the series chosen by FilterTop are
 // built.
 
 #include <cstdint>

@@ -87,6 +87,20 @@ TEST_F(SeriesBuilderTest, PointsArePlacedInTheMinuteOfTheFirstPoint) {
   }
 }
 
+// A series received over StatsD keeps its values of 0 and below; what cannot be encoded is
+// still left out.
+TEST_F(SeriesBuilderTest, StatsdSeriesKeepZeroAndNegativeValues) {
+  ObservationMatrix m;
+  const std::vector<DataPoint> points = {
+      {0, Ts(120)}, {-2.5, Ts(121)}, {std::nan(""), Ts(122)}, {kInf, Ts(123)}, {3, Ts(124)}};
+  m.AddPoints({7, "statsd"}, 'g', points, telemetry::Origin::kStatsd);
+  m.AddPoints({7, "own"}, 'g', points);
+  EXPECT_EQ(
+      Json(BuildSeries(m)),
+      R"([{"host":7,"metrics":[{"name":"own","startts":120,"points":[{"X":4,"Y":3}]},)"
+      R"({"name":"statsd","startts":120,"points":[{"X":0,"Y":0},{"X":1,"Y":-2.5},{"X":4,"Y":3}]}]}])");
+}
+
 TEST_F(SeriesBuilderTest, SeriesAreGroupedByHost) {
   ObservationMatrix m;
   Add(m, 1, "a", {{1, 60}});

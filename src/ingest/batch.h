@@ -41,20 +41,21 @@ class Batch {
     const Record& r = records_[i];
     return telemetry::ObservationView(r.host,
                                       std::string_view(names_).substr(r.name_offset, r.name_size),
-                                      r.value, r.type, r.timestamp);
+                                      r.value, r.type, r.timestamp, r.source);
   }
 
   Iterator begin() const;
   Iterator end() const;
 
   // Appends one observation; the name is copied into the batch.
-  void Add(uint64_t host, std::string_view name, double value, char type, telemetry::Ts timestamp) {
-    records_.push_back(
-        Record{host, value, names_.size(), static_cast<uint32_t>(name.size()), timestamp, type});
+  void Add(uint64_t host, std::string_view name, double value, char type, telemetry::Ts timestamp,
+           telemetry::Origin source = telemetry::Origin::kOwn) {
+    records_.push_back(Record{host, value, names_.size(), static_cast<uint32_t>(name.size()),
+                              timestamp, type, source});
     names_.append(name);
   }
   void Add(const telemetry::ObservationView& o) {
-    Add(o.Host, o.Name, o.Value, o.Type, o.Timestamp);
+    Add(o.Host, o.Name, o.Value, o.Type, o.Timestamp, o.Source);
   }
 
   // Drops every observation and keeps the capacity of both buffers.
@@ -80,6 +81,7 @@ class Batch {
     uint32_t name_size;
     telemetry::Ts timestamp;
     char type;
+    telemetry::Origin source;
   };
 
   std::vector<Record> records_;

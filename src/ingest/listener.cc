@@ -93,11 +93,12 @@ base::Result<std::unique_ptr<Server>> NewServer(std::string_view network,
   throw base::TaskFault("unsupported network type: " + std::string(network));
 }
 
-base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address,
-                                                      const StatsdTagKeys& tag_keys) {
+base::Result<std::unique_ptr<Server>> NewStatsdServer(
+    std::string_view address, const StatsdTagKeys& tag_keys,
+    const std::vector<TimerStatistic>& timer_statistics) {
   if (address.starts_with(kStatsdTcpScheme)) {
-    base::Result<std::unique_ptr<StatsdTcpServer>> s =
-        StatsdTcpServer::Listen(address.substr(kStatsdTcpScheme.size()), tag_keys);
+    base::Result<std::unique_ptr<StatsdTcpServer>> s = StatsdTcpServer::Listen(
+        address.substr(kStatsdTcpScheme.size()), tag_keys, timer_statistics);
     if (!s.ok()) return s.error();
     return std::unique_ptr<Server>(std::move(s).value());
   }
@@ -106,7 +107,7 @@ base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address,
                                                    ? UdpServer::ListenUnixgram(address)
                                                    : UdpServer::Listen("udp", address);
   if (!s.ok()) return s.error();
-  s.value()->UseStatsd(tag_keys);
+  s.value()->UseStatsd(tag_keys, timer_statistics);
   return std::unique_ptr<Server>(std::move(s).value());
 }
 
@@ -116,14 +117,16 @@ std::unique_ptr<Server> AdoptServer(std::string_view network, std::string_view a
 }
 
 std::unique_ptr<Server> AdoptStatsdServer(std::string_view address, int fd,
-                                          const StatsdTagKeys& tag_keys) {
+                                          const StatsdTagKeys& tag_keys,
+                                          const std::vector<TimerStatistic>& timer_statistics) {
   if (address.starts_with(kStatsdTcpScheme)) {
-    return StatsdTcpServer::Adopt(fd, address.substr(kStatsdTcpScheme.size()), tag_keys);
+    return StatsdTcpServer::Adopt(fd, address.substr(kStatsdTcpScheme.size()), tag_keys,
+                                  timer_statistics);
   }
   if (address.starts_with(kStatsdUdpScheme)) address.remove_prefix(kStatsdUdpScheme.size());
   const bool unix = !address.empty() && address[0] == '/';
   std::unique_ptr<UdpServer> s = UdpServer::Adopt(fd, unix ? "unixgram" : "udp", address);
-  s->UseStatsd(tag_keys);
+  s->UseStatsd(tag_keys, timer_statistics);
   return s;
 }
 

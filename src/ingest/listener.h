@@ -21,12 +21,15 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "ingest/batch.h"
 #include "ingest/statsd_name.h"
+#include "ingest/statsd_timer.h"
 #include "log/log.h"
 #include "runtime/chan.h"
+#include "telemetry/ts.h"
 
 namespace hv::ingest {
 
@@ -102,6 +105,11 @@ class Server {
   // The size of the operating system's receive buffer for the socket (for the Unix-domain
   // listener: for each connection accepted afterwards).
   virtual void SetReadBufferSize(int bytes) = 0;
+  // Called by the accumulate loop at the start of each of its seconds, from its own task: a
+  // listener that holds observations back until their second is over (StatsD gauges, sets and
+  // timer statistics) appends those of the seconds before `now` to `batch`, and from then on
+  // leaves them to these calls. The others hold nothing.
+  virtual void HandOnHeld(telemetry::Ts /*now*/, Batch& /*batch*/) {}
 };
 
 // Makes a listener by network name: "udp", "udp4", "udp6" bind a UDP socket to `address`
@@ -117,9 +125,11 @@ inline constexpr std::string_view kStatsdUdpScheme = "udp://";
 // Makes the StatsD listener: a UDP socket bound to `address` (host:port or udp://host:port), a
 // TCP listener for tcp://host:port (statsd_tcp_server.h), or a Unix-domain datagram socket when
 // `address` starts with '/'. Its ReceiveMessages decodes the StatsD / DogStatsD protocol, with
-// the tags of `tag_keys` in the series' names. A failure to bind is returned.
-base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address,
-                                                      const StatsdTagKeys& tag_keys = {});
+// the tags of `tag_keys` in the series' names, handing on `timer_statistics` for its timers. A
+// failure to bind is returned.
+base::Result<std::unique_ptr<Server>> NewStatsdServer(
+    std::string_view address, const StatsdTagKeys& tag_keys = {},
+    const std::vector<TimerStatistic>& timer_statistics = {});
 
 // The same listeners on a socket passed by the service manager (see base/systemd.h), already
 // bound for `address`: a UDP socket ("udp") or a listening Unix stream socket ("unix") for
@@ -129,6 +139,7 @@ base::Result<std::unique_ptr<Server>> NewStatsdServer(std::string_view address,
 // to the manager: it is neither shut down nor is its file removed.
 std::unique_ptr<Server> AdoptServer(std::string_view network, std::string_view address, int fd);
 std::unique_ptr<Server> AdoptStatsdServer(std::string_view address, int fd,
-                                          const StatsdTagKeys& tag_keys = {});
+                                          const StatsdTagKeys& tag_keys = {},
+                                          const std::vector<TimerStatistic>& timer_statistics = {});
 
 }  // namespace hv::ingest

@@ -768,15 +768,17 @@ TEST(BatchQueueTest, HoldsAtMostItsBoundInObservations) {
 // --- StatsD listener ---
 
 // Takes batches until one holds an observation (the loop also forwards empty batches).
-std::vector<telemetry::Observation> NextObservations(BatchQueue& q) {
+Batch NextBatch(BatchQueue& q) {
   for (int i = 0; i < 100; ++i) {
     std::optional<Batch> b = RecvWithin(q);
     if (!b.has_value()) break;
-    if (!b->empty()) return Obs(*b);
+    if (!b->empty()) return std::move(*b);
   }
   ADD_FAILURE() << "no observations within the deadline";
   return {};
 }
+
+std::vector<telemetry::Observation> NextObservations(BatchQueue& q) { return Obs(NextBatch(q)); }
 
 TEST(StatsdListenerTest, DecodesStatsdAndHandsOnGaugesOnceTheirSecondIsOver) {
   runtime::FakeClock clock{runtime::Clock::TimePoint(std::chrono::seconds(1500000123))};
@@ -811,6 +813,69 @@ TEST(StatsdListenerTest, DecodesStatsdAndHandsOnGaugesOnceTheirSecondIsOver) {
   o = NextObservations(queue);
   ASSERT_EQ(o.size(), 1u);
   EXPECT_EQ(o[0].Value, 1);
+}
+
+using NamedValues = std::vector<std::pair<std::string, double>>;
+
+// The names and values of `batch`, each checked to be a gauge marked as received over StatsD.
+NamedValues StatsdPoints(const Batch& batch) {
+  NamedValues out;
+  for (const telemetry::ObservationView o : batch) {
+    EXPECT_EQ(o.Type, telemetry::kGauge) << o.Name;
+    EXPECT_EQ(o.Source, telemetry::Origin::kStatsd) << o.Name;
+    out.emplace_back(std::string(o.Name), o.Value);
+  }
+  return out;
+}
+
+// The accumulate loop's hand-offs at `now` until one holds anything (at most 5 s): the points
+// a listener held for it.
+Batch NextHeld(Server& s, telemetry::Ts now) {
+  Batch held;
+  EXPECT_TRUE(test_support::WaitFor(
+      [&] {
+        s.HandOnHeld(now, held);
+        return !held.empty();
+      },
+      5s, "points held for the hand-off"));
+  return held;
+}
+
+// The accumulate loop's hand-off, from another task than the receive loop: it takes the held
+// gauge and timer statistics of the seconds before its own, and the loop then leaves them to it
+// (run under TSan: the decoder is shared between the two tasks).
+TEST(StatsdListenerTest, HandsOnHeldPointsToTheAccumulateLoop) {
+  runtime::FakeClock clock{runtime::Clock::TimePoint(std::chrono::seconds(1500000123))};
+  BatchQueue queue;
+  base::Result<std::unique_ptr<UdpServer>> s = UdpServer::Listen("udp", "127.0.0.1:0", clock);
+  ASSERT_TRUE(s.ok()) << s.error().message();
+  (*s)->UseStatsd({}, {TimerStatistic::kCount});
+  std::thread loop([&] { (*s)->ReceiveMessages(queue, nullptr); });
+  UdpClient client(PortOf((*s)->LocalAddress()));
+  client.Send("mem:0|g\nlat:4|ms");
+  std::vector<telemetry::Observation> o = NextObservations(queue);  // the timer observation
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0].Type, 't');
+  Batch held;
+  (*s)->HandOnHeld(telemetry::Ts(1500000123), held);  // its second is not over
+  EXPECT_TRUE(held.empty());
+  (*s)->HandOnHeld(telemetry::Ts(1500000124), held);
+  EXPECT_EQ(StatsdPoints(held), (NamedValues{{"mem", 0}, {"lat.count", 1}}));
+  // A gauge of the next second stays with the decoder for the next hand-off, though the
+  // loop's own wakes pass its second.
+  clock.Advance(1s);
+  client.Send("mem:-3|g");
+  ASSERT_TRUE(test_support::WaitFor([&] { return queue.Len() > 0; }, 5s, "the datagram's batch"));
+  clock.Advance(1s);
+  held = NextHeld(**s, telemetry::Ts(1500000125));
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].Value, -3);
+  EXPECT_EQ(held[0].Timestamp.Seconds(), 1500000124u);
+  ASSERT_TRUE((*s)->Close().ok());
+  loop.join();
+  while (std::optional<Batch> b = queue.chan().TryRecv()) {
+    EXPECT_TRUE(b->empty()) << "the receive loop handed on nothing itself";
+  }
 }
 
 // A datagram longer than the buffer: the whole lines are decoded, the cut one is dropped and
@@ -897,11 +962,11 @@ using test_support::ConnectLoopbackTcp;
 // that outlives it.
 class StatsdTcpFixture : public ::testing::Test {
  protected:
-  void Start(std::string_view tags = "") {
+  void Start(std::string_view tags = "", std::vector<TimerStatistic> timer_statistics = {}) {
     base::Result<StatsdTagKeys> keys = StatsdTagKeys::Parse(tags);
     ASSERT_TRUE(keys.ok());
     base::Result<std::unique_ptr<StatsdTcpServer>> s =
-        StatsdTcpServer::Listen("127.0.0.1:0", *keys, clock_);
+        StatsdTcpServer::Listen("127.0.0.1:0", *keys, std::move(timer_statistics), clock_);
     ASSERT_TRUE(s.ok()) << s.error().message();
     server_ = std::move(s).value();
     port_ = PortOf(server_->LocalAddress());
@@ -1026,6 +1091,47 @@ TEST_F(StatsdTcpFixture, CloseHandsOnWhatIsHeld) {
   EXPECT_EQ(Next(), (Points{{"mem", 7}}));
   // The listening port is released.
   EXPECT_LT(ConnectLoopbackTcp(port_), 0);
+  ::close(c);
+}
+
+// The accumulate loop's hand-off from the TCP listener, as from the UDP one: the held gauge and
+// the timer statistics (named from the name with its listed tags) of the seconds before its
+// own, marked as StatsD; the loop's own rounds then leave them to it (run under TSan: the
+// decoder is shared between the two tasks).
+TEST_F(StatsdTcpFixture, HandsOnHeldPointsToTheAccumulateLoop) {
+  Start("status", {TimerStatistic::kCount, TimerStatistic::kMax});
+  const int c = ConnectLoopbackTcp(port_);
+  ASSERT_GE(c, 0);
+  WriteAll(c, "mem:0|g\nlat:4:6|ms|#status:500\n");
+  // The timer observations, marked as received over StatsD.
+  const Batch timers = NextBatch(queue_);
+  ASSERT_EQ(timers.size(), 2u);
+  for (const telemetry::ObservationView o : timers) {
+    EXPECT_EQ(o.Name, "lat.status.500");
+    EXPECT_EQ(o.Type, telemetry::kTimer);
+    EXPECT_EQ(o.Source, telemetry::Origin::kStatsd);
+  }
+  Batch held;
+  server_->HandOnHeld(telemetry::Ts(1500000123), held);  // its second is not over
+  EXPECT_TRUE(held.empty());
+  server_->HandOnHeld(telemetry::Ts(1500000124), held);
+  EXPECT_EQ(StatsdPoints(held),
+            (NamedValues{{"mem", 0}, {"lat.status.500.count", 2}, {"lat.status.500.max", 6}}));
+  // A gauge of the next second stays with the decoder for the next hand-off, though the
+  // loop's own rounds pass its second.
+  clock_.Advance(1s);
+  WriteAll(c, "mem:-3|g\nhits:1|c\n");
+  EXPECT_EQ(Next(), (Points{{"hits", 1}}));
+  clock_.Advance(1s);
+  held = NextHeld(*server_, telemetry::Ts(1500000125));
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].Value, -3);
+  EXPECT_EQ(held[0].Timestamp.Seconds(), 1500000124u);
+  ASSERT_TRUE(server_->Close().ok());
+  loop_.join();
+  while (std::optional<Batch> b = queue_.chan().TryRecv()) {
+    EXPECT_TRUE(b->empty()) << "the receive loop handed on nothing itself";
+  }
   ::close(c);
 }
 

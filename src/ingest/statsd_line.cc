@@ -131,8 +131,10 @@ StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdL
   return ParseLine(line, scratch, out, message);
 }
 
-StatsdDecoder::StatsdDecoder(StatsdTagKeys tag_keys, std::string_view listener)
+StatsdDecoder::StatsdDecoder(StatsdTagKeys tag_keys, std::string_view listener,
+                             std::vector<TimerStatistic> timer_statistics)
     : tag_keys_(std::move(tag_keys)),
+      timer_statistics_(std::move(timer_statistics)),
       events_skipped_(stats::Default().GetCounter("hv_aggregator_statsd_skipped_total",
                                                   "DogStatsD events and service checks skipped",
                                                   {{"kind", "event"}})),
@@ -178,6 +180,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   const Ts second = l.timestamp.IsZero() ? now : l.timestamp;
   // The values are checked before any of them is used, so a failed line leaves nothing.
   const size_t start = batch.size();
+  parsed_.clear();
   uint32_t index = kNoSeries;
   if (l.type == StatsdLine::Type::kGauge || l.type == StatsdLine::Type::kSet) {
     index = Find(l.name, now);
@@ -210,7 +213,9 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
           batch.Truncate(start);
           return Fail(message, StatsdError::kValue, "statsd value out of range: %s", v);
         }
-        batch.Add(0, l.name, value, timer ? telemetry::kTimer : telemetry::kCounter, second);
+        batch.Add(0, l.name, value, timer ? telemetry::kTimer : telemetry::kCounter, second,
+                  telemetry::Origin::kStatsd);
+        if (timer) parsed_.push_back(x);
         break;
       }
       case StatsdLine::Type::kGauge:
@@ -225,6 +230,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     if (colon == std::string_view::npos) break;
     values.remove_prefix(colon + 1);
   }
+  if (l.type == StatsdLine::Type::kTimer) return HoldTimer(l, now, second, batch, message);
   if (s == nullptr) return StatsdError::kNone;
   // Gauges and sets: the line parsed whole, so its values now change the series.
   if (l.type == StatsdLine::Type::kGauge) {
@@ -257,14 +263,40 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   return StatsdError::kNone;
 }
 
-uint32_t StatsdDecoder::Find(std::string_view name, Ts now) {
-  const uint64_t hash = telemetry::HashObservationKey(0, name);
+StatsdError StatsdDecoder::HoldTimer(const StatsdLine& l, Ts now, Ts second, Batch& batch,
+                                     std::string* message) {
+  // The line's timer observations stay whatever happens to its statistics.
+  if (timer_statistics_.empty()) return StatsdError::kNone;
+  const uint32_t index = Find(l.name, now, /*timer=*/true);
+  if (index == kNoSeries) {
+    return Fail(message, StatsdError::kStateFull, "statsd timer table full, statistics dropped: %s",
+                l.name);
+  }
+  Hold(index, second, batch);
+  TimerValues& values = series_[index].values;
+  bool left_out = false;
+  for (double x : parsed_) {
+    const bool room = timer_values_ < kMaxTimerValues;
+    if (values.Add(x, l.rate, room, random_)) ++timer_values_;
+    left_out = left_out || values.stored() == 0;
+  }
+  if (left_out) {
+    return Fail(message, StatsdError::kStateFull,
+                "statsd timer table full, value left out of the percentiles: %s", l.name);
+  }
+  return StatsdError::kNone;
+}
+
+uint32_t StatsdDecoder::Find(std::string_view name, Ts now, bool timer) {
+  // A timer's statistics and a gauge of the same name are two series: the timer's hash is
+  // taken as of another host.
+  const uint64_t hash = telemetry::HashObservationKey(timer ? 1 : 0, name);
   const size_t mask = slots_.size() - 1;
   size_t i = slots_.empty() ? 0 : hash & mask;
   if (!slots_.empty()) {
     for (; slots_[i] != 0; i = (i + 1) & mask) {
       Series& s = series_[slots_[i] - 1];
-      if (s.hash == hash && s.name == name) {
+      if (s.hash == hash && s.timer == timer && s.name == name) {
         s.seen = now;
         return slots_[i] - 1;
       }
@@ -283,6 +315,7 @@ uint32_t StatsdDecoder::Find(std::string_view name, Ts now) {
   s.name.assign(name);
   s.hash = hash;
   s.seen = now;
+  s.timer = timer;
   series_.push_back(std::move(s));
   if (reindex) {
     Reindex();
@@ -308,7 +341,8 @@ void StatsdDecoder::Hold(uint32_t i, Ts second, Batch& batch) {
   Series& s = series_[i];
   if (s.pending) {
     if (s.second != second) {
-      Emit(s, batch);
+      // While the accumulate loop takes the held points, this one waits for it too.
+      Emit(s, last_pull_.IsZero() ? batch : ready_);
       s.second = second;
     }
     return;
@@ -320,7 +354,22 @@ void StatsdDecoder::Hold(uint32_t i, Ts second, Batch& batch) {
 }
 
 void StatsdDecoder::Emit(Series& s, Batch& batch) {
-  batch.Add(0, s.name, s.held, telemetry::kGauge, s.second);
+  if (s.timer) {
+    for (TimerStatistic t : timer_statistics_) {
+      const double v = s.values.Statistic(t);
+      if (std::isnan(v)) continue;
+      statistic_name_.assign(s.name);
+      statistic_name_ += '.';
+      statistic_name_ += TimerStatisticName(t);
+      // A name at the length limit has no room for the suffix: that statistic is left out.
+      if (statistic_name_.size() > telemetry::kMaxMetricNameLength) continue;
+      batch.Add(0, statistic_name_, v, telemetry::kGauge, s.second, telemetry::Origin::kStatsd);
+    }
+    timer_values_ -= s.values.stored();
+    s.values.Clear();
+    return;
+  }
+  batch.Add(0, s.name, s.held, telemetry::kGauge, s.second, telemetry::Origin::kStatsd);
   if (s.set) {
     members_ -= s.members.size();
     s.members.clear();
@@ -328,14 +377,38 @@ void StatsdDecoder::Emit(Series& s, Batch& batch) {
 }
 
 void StatsdDecoder::Flush(Ts now, Batch& batch, bool all) {
-  if (!pending_.empty() && (all || pending_since_ != now)) {
-    for (uint32_t i : pending_) {
-      Emit(series_[i], batch);
-      series_[i].pending = false;
-    }
-    pending_.clear();
+  const bool pulled = !last_pull_.IsZero() && now.Seconds() <= last_pull_.Seconds() + kPullGrace;
+  if (all || !pulled) {
+    for (const telemetry::ObservationView o : ready_) batch.Add(o);
+    ready_.Clear();
+    EmitBefore(all ? Ts(~uint32_t{0}) : now, batch);
   }
   if (now.Sub(last_forget_).Seconds() >= 60) Forget(now);
+}
+
+void StatsdDecoder::HandOn(Ts now, Batch& batch) {
+  last_pull_ = now;
+  for (const telemetry::ObservationView o : ready_) batch.Add(o);
+  ready_.Clear();
+  EmitBefore(now, batch);
+}
+
+void StatsdDecoder::EmitBefore(Ts now, Batch& batch) {
+  if (pending_.empty() || !(pending_since_ < now)) return;
+  size_t kept = 0;
+  Ts since = now;
+  for (uint32_t i : pending_) {
+    Series& s = series_[i];
+    if (s.seen < now) {
+      Emit(s, batch);
+      s.pending = false;
+      continue;
+    }
+    since = std::min(since, s.seen);
+    pending_[kept++] = i;
+  }
+  pending_.resize(kept);
+  pending_since_ = since;
 }
 
 void StatsdDecoder::Forget(Ts now) {

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hv::ingest {
@@ -29,6 +31,7 @@ std::vector<Obs> Take(const Batch& batch) {
   std::vector<Obs> out;
   for (const telemetry::ObservationView o : batch) {
     EXPECT_EQ(o.Host, 0u) << "every observation belongs to the agent's own host";
+    EXPECT_EQ(o.Source, telemetry::Origin::kStatsd) << "StatsD's gauge and counter rules apply";
     out.push_back(Obs{std::string(o.Name), o.Value, o.Type, o.Timestamp.Seconds()});
   }
   return out;
@@ -63,6 +66,10 @@ TEST(StatsdDecoderTest, Grammar) {
       {"db.query:3|d", {{"db.query", 3000, 't', kNow}}, ""},
       // Gauges are held until their second is over; the last value wins.
       {"mem.used:10|g\nmem.used:12|g", {{"mem.used", 12, 'g', kNow}}, ""},
+      // Every gauge value is a point: 0 and below included.
+      {"q.len:0|g", {{"q.len", 0, 'g', kNow}}, ""},
+      {"temp:-4.5|g", {{"temp", -4.5, 'g', kNow}}, ""},
+      {"q.len:2|g\nq.len:-3|g", {{"q.len", -1, 'g', kNow}}, ""},
       // Deltas against the last value; from 0 with none.
       {"q.len:+5|g", {{"q.len", 5, 'g', kNow}}, ""},
       {"q.len:10|g\nq.len:+5|g\nq.len:-3|g", {{"q.len", 12, 'g', kNow}}, ""},
@@ -188,6 +195,155 @@ TEST(StatsdDecoderTest, ForgetsIdleSeriesAndBoundsItsTable) {
               ::testing::ElementsAre("statsd gauge and set table full, value dropped: new"));
   EXPECT_THAT(Take(batch), ::testing::ElementsAre(Obs{"c", 1, 'c', kNow}));
   EXPECT_EQ(full.SeriesCount(), StatsdDecoder::kMaxSeries);
+}
+
+}  // namespace
+}  // namespace hv::ingest
+
+namespace hv::ingest {
+namespace {
+
+// Decodes each datagram at its second, with every timer statistic, and hands on all at the end.
+std::vector<Obs> DecodeTimers(const std::vector<std::pair<std::string, uint32_t>>& datagrams,
+                              std::vector<TimerStatistic> statistics,
+                              std::vector<std::string>* errors) {
+  StatsdDecoder d({}, "statsd", std::move(statistics));
+  Batch batch;
+  for (const auto& [datagram, second] : datagrams) {
+    d.DecodeDatagram(datagram, Ts(second), batch,
+                     [&](const base::Error& e) { errors->push_back(e.message()); });
+  }
+  d.Flush(Ts(kNow + 100), batch, /*all=*/true);
+  std::vector<Obs> out;
+  for (const Obs& o : Take(batch)) {
+    if (o.type == 'g') out.push_back(o);  // the statistics; the timer observations stay as ever
+  }
+  return out;
+}
+
+const std::vector<TimerStatistic> kAll = {
+    TimerStatistic::kCount,  TimerStatistic::kMin, TimerStatistic::kMax, TimerStatistic::kMean,
+    TimerStatistic::kMedian, TimerStatistic::kP90, TimerStatistic::kP95, TimerStatistic::kP99};
+
+TEST(StatsdDecoderTest, TimerStatisticsPerSecond) {
+  std::string one_to_twenty = "lat:1";
+  for (int i = 2; i <= 20; ++i) one_to_twenty += ":" + std::to_string(i);
+  one_to_twenty += "|ms";
+  struct TimerCase {
+    const char* what;
+    std::vector<std::pair<std::string, uint32_t>> datagrams;
+    std::vector<TimerStatistic> statistics;
+    std::vector<Obs> want;
+  };
+  const TimerCase cases[] = {
+      {"every statistic, in milliseconds as sent",
+       {{"lat:10:20:30:40|ms", kNow}},
+       kAll,
+       {{"lat.count", 4, 'g', kNow},
+        {"lat.min", 10, 'g', kNow},
+        {"lat.max", 40, 'g', kNow},
+        {"lat.mean", 25, 'g', kNow},
+        {"lat.median", 25, 'g', kNow},
+        {"lat.p90", 40, 'g', kNow},
+        {"lat.p95", 40, 'g', kNow},
+        {"lat.p99", 40, 'g', kNow}}},
+      {"nearest rank over twenty values",
+       {{one_to_twenty, kNow}},
+       {TimerStatistic::kMedian, TimerStatistic::kP90, TimerStatistic::kP95, TimerStatistic::kP99},
+       {{"lat.median", 10.5, 'g', kNow},
+        {"lat.p90", 18, 'g', kNow},
+        {"lat.p95", 19, 'g', kNow},
+        {"lat.p99", 20, 'g', kNow}}},
+      {"the rate scales count only; h and d are timers; lines of a second add up",
+       {{"lat:10|ms|@0.5\nlat:20|h", kNow}, {"lat:60|d", kNow}},
+       {TimerStatistic::kCount, TimerStatistic::kMean, TimerStatistic::kMax},
+       {{"lat.count", 4, 'g', kNow}, {"lat.mean", 30, 'g', kNow}, {"lat.max", 60, 'g', kNow}}},
+      {"one point per second that had values; 0 and below are values",
+       {{"lat:0|ms", kNow}, {"lat:-2:4|ms", kNow + 2}},
+       {TimerStatistic::kMin, TimerStatistic::kCount},
+       {{"lat.min", 0, 'g', kNow},
+        {"lat.count", 1, 'g', kNow},
+        {"lat.min", -2, 'g', kNow + 2},
+        {"lat.count", 2, 'g', kNow + 2}}},
+      {"a timer and a gauge of one name are two series",
+       {{"x:5|g\nx:7|ms", kNow}},
+       {TimerStatistic::kMax},
+       {{"x", 5, 'g', kNow}, {"x.max", 7, 'g', kNow}}},
+      {"no statistics chosen: none", {{"lat:10|ms", kNow}}, {}, {}},
+  };
+  for (const TimerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> errors;
+    EXPECT_THAT(DecodeTimers(c.datagrams, c.statistics, &errors),
+                ::testing::UnorderedElementsAreArray(c.want));
+    EXPECT_THAT(errors, ::testing::IsEmpty());
+  }
+}
+
+TEST(StatsdDecoderTest, TimerStatisticsBeyondTheBoundsAreSampled) {
+  // 5 000 values of one second: count, min, max and mean stay exact, the median comes from a
+  // uniform sample of TimerValues::kExactValues of them.
+  std::string many;
+  for (int i = 1; i <= 5000; ++i) many += "big:" + std::to_string(i) + "|ms\n";
+  std::vector<std::string> errors;
+  std::vector<Obs> got = DecodeTimers({{many, kNow}}, kAll, &errors);
+  std::map<std::string, double> by_name;
+  for (const Obs& o : got) by_name[o.name] = o.value;
+  EXPECT_EQ(by_name["big.count"], 5000);
+  EXPECT_EQ(by_name["big.min"], 1);
+  EXPECT_EQ(by_name["big.max"], 5000);
+  EXPECT_EQ(by_name["big.mean"], 2500.5);
+  EXPECT_NEAR(by_name["big.median"], 2500, 250);
+  EXPECT_NEAR(by_name["big.p90"], 4500, 150);
+  EXPECT_THAT(errors, ::testing::IsEmpty());
+
+  // The table's values bound: series beyond it keep their exact statistics and lose the
+  // percentiles of that second, and say so.
+  const size_t full = StatsdDecoder::kMaxTimerValues / TimerValues::kExactValues;
+  std::string block = ":1";
+  for (size_t i = 1; i < TimerValues::kExactValues; ++i) block += ":1";
+  std::vector<std::pair<std::string, uint32_t>> datagrams;
+  for (size_t n = 0; n < full; ++n)
+    datagrams.push_back({"t" + std::to_string(n) + block + "|ms", kNow});
+  datagrams.push_back({"late:3|ms", kNow});
+  errors.clear();
+  got = DecodeTimers(datagrams, {TimerStatistic::kMax, TimerStatistic::kP95}, &errors);
+  EXPECT_THAT(errors, ::testing::ElementsAre(
+                          "statsd timer table full, value left out of the percentiles: late"));
+  EXPECT_THAT(got, ::testing::Contains(Obs{"late.max", 3, 'g', kNow}));
+  EXPECT_THAT(got, ::testing::Not(::testing::Contains(::testing::Field(&Obs::name, "late.p95"))));
+  EXPECT_EQ(got.size(), 2 * full + 1);
+}
+
+TEST(StatsdDecoderTest, TheAccumulateLoopTakesOverHandingOn) {
+  StatsdDecoder d({}, "statsd", {TimerStatistic::kMax});
+  std::vector<std::string> errors;
+  auto on_error = [&](const base::Error& e) { errors.push_back(e.message()); };
+  Batch batch;
+  d.DecodeDatagram("g:5|g\nt:9|ms", Ts(kNow), batch, on_error);
+  batch.Clear();              // the timer observation
+  d.HandOn(Ts(kNow), batch);  // the same second: nothing yet
+  EXPECT_TRUE(batch.empty());
+  d.HandOn(Ts(kNow + 1), batch);
+  EXPECT_THAT(Take(batch),
+              ::testing::ElementsAre(Obs{"g", 5, 'g', kNow}, Obs{"t.max", 9, 'g', kNow}));
+  // From now on the receive loop leaves the held points to HandOn...
+  batch.Clear();
+  d.DecodeDatagram("g:6|g", Ts(kNow + 1), batch, on_error);
+  d.Flush(Ts(kNow + 2), batch);
+  EXPECT_TRUE(batch.empty());
+  // ...also one that a value of the next second displaces before HandOn came for it.
+  d.DecodeDatagram("g:7|g", Ts(kNow + 2), batch, on_error);
+  EXPECT_TRUE(batch.empty());
+  d.HandOn(Ts(kNow + 2), batch);
+  EXPECT_THAT(Take(batch), ::testing::ElementsAre(Obs{"g", 6, 'g', kNow + 1}));
+  // Without HandOn for longer than kPullGrace the receive loop hands on again.
+  batch.Clear();
+  d.Flush(Ts(kNow + 2 + StatsdDecoder::kPullGrace), batch);
+  EXPECT_TRUE(batch.empty());
+  d.Flush(Ts(kNow + 3 + StatsdDecoder::kPullGrace), batch);
+  EXPECT_THAT(Take(batch), ::testing::ElementsAre(Obs{"g", 7, 'g', kNow + 2}));
+  EXPECT_THAT(errors, ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <utility>
 
 #include "base/errno_text.h"
@@ -46,10 +47,11 @@ ConnectionCounters& Counters() {
 // StatsD lines over a connection, decoded as they complete.
 class StatsdLineFraming : public StreamFraming {
  public:
-  StatsdLineFraming(BatchQueue& out, StatsdDecoder& decoder, ErrorLines& lines,
-                    log::CoreLogger* logger, runtime::Clock& clock)
+  StatsdLineFraming(BatchQueue& out, StatsdDecoder& decoder, std::mutex& decoder_mu,
+                    ErrorLines& lines, log::CoreLogger* logger, runtime::Clock& clock)
       : out_(out),
         decoder_(decoder),
+        decoder_mu_(decoder_mu),
         lines_(lines),
         logger_(logger),
         clock_(clock),
@@ -87,7 +89,10 @@ class StatsdLineFraming : public StreamFraming {
 
   void Round(bool closing) override {
     Batch held = out_.Spare();
-    decoder_.Flush(Now(), held, /*all=*/closing);
+    {
+      std::lock_guard<std::mutex> l(decoder_mu_);
+      decoder_.Flush(Now(), held, /*all=*/closing);
+    }
     Send(std::move(held));
   }
 
@@ -96,7 +101,10 @@ class StatsdLineFraming : public StreamFraming {
 
   void Decode(std::string_view text) {
     Batch batch = out_.Spare();
-    decoder_.DecodeDatagram(text, Now(), batch, on_error_);
+    {
+      std::lock_guard<std::mutex> l(decoder_mu_);
+      decoder_.DecodeDatagram(text, Now(), batch, on_error_);
+    }
     counters_.observations.Add(batch.size());
     Send(std::move(batch));
   }
@@ -111,6 +119,7 @@ class StatsdLineFraming : public StreamFraming {
 
   BatchQueue& out_;
   StatsdDecoder& decoder_;
+  std::mutex& decoder_mu_;  // taken around each use of decoder_, never while sending
   ErrorLines& lines_;
   log::CoreLogger* logger_;
   runtime::Clock& clock_;
@@ -120,9 +129,9 @@ class StatsdLineFraming : public StreamFraming {
 
 }  // namespace
 
-base::Result<std::unique_ptr<StatsdTcpServer>> StatsdTcpServer::Listen(std::string_view address,
-                                                                       StatsdTagKeys tag_keys,
-                                                                       runtime::Clock& clock) {
+base::Result<std::unique_ptr<StatsdTcpServer>> StatsdTcpServer::Listen(
+    std::string_view address, StatsdTagKeys tag_keys, std::vector<TimerStatistic> timer_statistics,
+    runtime::Clock& clock) {
   base::Result<int> fd = BindInetSocket("tcp", address, SOCK_STREAM);
   if (!fd.ok()) return fd.error();
   if (::listen(*fd, SOMAXCONN) != 0) {
@@ -130,22 +139,30 @@ base::Result<std::unique_ptr<StatsdTcpServer>> StatsdTcpServer::Listen(std::stri
     ::close(*fd);
     return base::Error(base::Sprintf("listen tcp %s: listen: %s", address, base::ErrnoText(err)));
   }
-  return std::unique_ptr<StatsdTcpServer>(
-      new StatsdTcpServer(*fd, std::string(address), std::move(tag_keys), clock));
+  return std::unique_ptr<StatsdTcpServer>(new StatsdTcpServer(
+      *fd, std::string(address), std::move(tag_keys), std::move(timer_statistics), clock));
 }
 
-std::unique_ptr<StatsdTcpServer> StatsdTcpServer::Adopt(int fd, std::string_view address,
-                                                        StatsdTagKeys tag_keys,
-                                                        runtime::Clock& clock) {
-  std::unique_ptr<StatsdTcpServer> s(
-      new StatsdTcpServer(fd, std::string(address), std::move(tag_keys), clock));
+std::unique_ptr<StatsdTcpServer> StatsdTcpServer::Adopt(
+    int fd, std::string_view address, StatsdTagKeys tag_keys,
+    std::vector<TimerStatistic> timer_statistics, runtime::Clock& clock) {
+  std::unique_ptr<StatsdTcpServer> s(new StatsdTcpServer(
+      fd, std::string(address), std::move(tag_keys), std::move(timer_statistics), clock));
   s->passed_ = true;
   return s;
 }
 
 StatsdTcpServer::StatsdTcpServer(int fd, std::string address, StatsdTagKeys tag_keys,
+                                 std::vector<TimerStatistic> timer_statistics,
                                  runtime::Clock& clock)
-    : StreamServer(fd, "", clock), address_(std::move(address)), tag_keys_(std::move(tag_keys)) {}
+    : StreamServer(fd, "", clock),
+      address_(std::move(address)),
+      decoder_(std::move(tag_keys), kListener, std::move(timer_statistics)) {}
+
+void StatsdTcpServer::HandOnHeld(telemetry::Ts now, Batch& batch) {
+  std::lock_guard<std::mutex> l(decoder_mu_);
+  decoder_.HandOn(now, batch);
+}
 
 void StatsdTcpServer::ReceiveGobMessages(BatchQueue&, log::CoreLogger*) {
   throw base::TaskFault("the binary protocol is not served on the StatsD listener");
@@ -153,8 +170,7 @@ void StatsdTcpServer::ReceiveGobMessages(BatchQueue&, log::CoreLogger*) {
 
 void StatsdTcpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
   ErrorLines lines(kListener, clock_);
-  StatsdDecoder decoder(tag_keys_, kListener);
-  StatsdLineFraming framing(out, decoder, lines, logger, clock_);
+  StatsdLineFraming framing(out, decoder_, decoder_mu_, lines, logger, clock_);
   const StreamTexts texts{"tcp", address_, "StatsdTcpServer.ReceiveMessages",
                           "statsd tcp connection:"};
   // The loop wakes as often as the UDP StatsD loop, to hand on held gauges and sets in time.

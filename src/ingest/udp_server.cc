@@ -318,6 +318,19 @@ void UdpServer::SetReadBufferSize(int bytes) {
   }
 }
 
+void UdpServer::UseStatsd(StatsdTagKeys tag_keys, std::vector<TimerStatistic> timer_statistics) {
+  statsd_ = true;
+  std::lock_guard<std::mutex> l(statsd_mu_);
+  statsd_decoder_ =
+      std::make_unique<StatsdDecoder>(std::move(tag_keys), "statsd", std::move(timer_statistics));
+}
+
+void UdpServer::HandOnHeld(telemetry::Ts now, Batch& batch) {
+  if (!statsd_) return;
+  std::lock_guard<std::mutex> l(statsd_mu_);
+  statsd_decoder_->HandOn(now, batch);
+}
+
 std::string UdpServer::LocalAddress() const {
   std::lock_guard<std::mutex> l(mu_);
   return fd_ < 0 ? std::string() : base::SocketName(fd_);
@@ -327,10 +340,11 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
   const int fd = EnterLoop();
   if (fd < 0) return;
   // The StatsD protocol holds gauges and sets until their second is over: its loop wakes at
-  // least every kStatsdWake to hand them on when no datagram arrives.
-  std::unique_ptr<StatsdDecoder> statsd;
-  if (statsd_) {
-    statsd = std::make_unique<StatsdDecoder>(statsd_tags_);
+  // least every kStatsdWake to hand them on when no datagram arrives (unless the accumulate
+  // loop takes them). The decoder is used under statsd_mu_, never while the loop waits for the
+  // queue: the accumulate loop, which empties the queue, takes the lock too.
+  const bool statsd = statsd_;
+  if (statsd) {
     const timeval wake{0, kStatsdWake.count()};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof wake);
   }
@@ -363,7 +377,10 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
     if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
       if (!statsd) continue;
       Batch held = out.Spare();
-      statsd->Flush(now, held);
+      {
+        std::lock_guard<std::mutex> l(statsd_mu_);
+        statsd_decoder_->Flush(now, held);
+      }
       if (held.empty()) {
         out.Recycle(std::move(held));
       } else {
@@ -380,7 +397,11 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
     dg.CountDrops(n, counters.kernel_drops);
     lines.Poll(logger);
     Batch batch = out.Spare();
-    if (statsd) statsd->Flush(now, batch);
+    std::unique_lock<std::mutex> decoding(statsd_mu_, std::defer_lock);
+    if (statsd) {
+      decoding.lock();
+      statsd_decoder_->Flush(now, batch);
+    }
     for (int i = 0; i < n; ++i) {
       std::string_view text = AsText(dg.Data(i));
       if (dg.Truncated(i)) {
@@ -395,11 +416,12 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
         on_error(cut);
       }
       if (statsd) {
-        statsd->DecodeDatagram(text, now, batch, on_error);
+        statsd_decoder_->DecodeDatagram(text, now, batch, on_error);
       } else {
         DecodeDatagram(text, now, batch, on_error);
       }
     }
+    if (decoding.owns_lock()) decoding.unlock();
     counters.observations.Add(batch.size());
     out.Send(std::move(batch));
     if (drain.started() && drain.Over()) break;
@@ -407,7 +429,10 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
   if (statsd) {
     // The values still held go on with the last batch.
     Batch held = out.Spare();
-    statsd->Flush(now, held, /*all=*/true);
+    {
+      std::lock_guard<std::mutex> l(statsd_mu_);
+      statsd_decoder_->Flush(now, held, /*all=*/true);
+    }
     if (!held.empty()) out.Send(std::move(held));
   }
   LeaveLoop();

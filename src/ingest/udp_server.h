@@ -16,9 +16,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "ingest/listener.h"
+#include "ingest/statsd_line.h"
 #include "ingest/statsd_name.h"
 #include "runtime/clock.h"
 
@@ -55,11 +57,9 @@ class UdpServer : public Server {
 
   // Makes ReceiveMessages decode the StatsD / DogStatsD protocol (statsd_line.h) instead of the
   // text protocol. Call before the loop starts.
-  // `tag_keys`: the DogStatsD tags that become part of a series' name.
-  void UseStatsd(StatsdTagKeys tag_keys = {}) {
-    statsd_ = true;
-    statsd_tags_ = std::move(tag_keys);
-  }
+  // `tag_keys`: the DogStatsD tags that become part of a series' name; `timer_statistics`: the
+  // statistics handed on for its timers.
+  void UseStatsd(StatsdTagKeys tag_keys = {}, std::vector<TimerStatistic> timer_statistics = {});
 
   // REQUIRES: no receive loop is running (Close, then wait for the loop's task).
   ~UdpServer() override;
@@ -73,6 +73,8 @@ class UdpServer : public Server {
   void ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) override;
   // A failure is ignored.
   void SetReadBufferSize(int bytes) override;
+  // The StatsD decoder's held points (StatsdDecoder::HandOn); nothing for the text protocol.
+  void HandOnHeld(telemetry::Ts now, Batch& batch) override;
 
   // The bound local address as host:port (the port the system chose for port 0).
   std::string LocalAddress() const;
@@ -102,7 +104,10 @@ class UdpServer : public Server {
   bool closed_ = false;  // guarded by mu_
   std::string label_;    // guarded by mu_
   bool statsd_ = false;
-  StatsdTagKeys statsd_tags_;
+  // The StatsD decoder outlives its receive loop (a loop restarted after a fault goes on with
+  // the held state) and is shared with the accumulate loop's HandOnHeld.
+  std::mutex statsd_mu_;
+  std::unique_ptr<StatsdDecoder> statsd_decoder_;  // guarded by statsd_mu_
   std::string unix_path_;  // the socket file of a Unix-domain datagram socket
   bool passed_ = false;    // the socket came from the service manager
 };

@@ -51,6 +51,12 @@ class Counter {
     return deriver_.Add(DataPoint{total_, t});
   }
 
+  // As Derivative, but a total that fell gives its negative change (Deriver::AddSigned).
+  double SignedDerivative(Ts t) {
+    if (!has_deriver_) return 0;
+    return deriver_.AddSigned(DataPoint{total_, t});
+  }
+
   bool HasDeriver() const { return has_deriver_; }
   // The deriver, or nullptr before the first increment.
   const Deriver* GetDeriver() const { return has_deriver_ ? &deriver_ : nullptr; }

@@ -35,6 +35,18 @@ struct Deriver {
     return (p.Value - PrevVal) / static_cast<double>(p.Timestamp.Sub(PrevTs).Seconds());
   }
 
+  // As Add, but the change per second whatever its sign (0 only without an earlier reading or
+  // when `p` is not later): the rate of a StatsD up/down counter.
+  double AddSigned(DataPoint p) {
+    double rate = 0;
+    if (!PrevTs.IsZero() && PrevTs < p.Timestamp) {
+      rate = (p.Value - PrevVal) / static_cast<double>(p.Timestamp.Sub(PrevTs).Seconds());
+    }
+    PrevVal = p.Value;
+    PrevTs = p.Timestamp;
+    return rate;
+  }
+
   // Moves the previous reading's second to `t`, keeping its value.
   void Advance(Ts t) { PrevTs = t; }
 

@@ -21,6 +21,12 @@ inline constexpr char kDerivative = 'd';  // cumulative reading; reported as rat
 inline constexpr char kGauge = 'g';       // the value itself is reported
 inline constexpr char kTimer = 't';       // microseconds, accumulated like a counter
 
+// Where an observation was received, for the few rules that differ by protocol: a StatsD
+// gauge's every value is a point (the first of a series, 0 and below included), and a StatsD
+// counter's every second whose sum is not 0. It travels beside the type letter and never
+// reaches the API.
+enum class Origin : uint8_t { kOwn, kStatsd };
+
 // Whether `type` is one of the four metric type letters.
 constexpr bool ValidMetricType(char type) {
   return type == kCounter || type == kDerivative || type == kGauge || type == kTimer;
@@ -110,11 +116,13 @@ struct ObservationView {
   std::string_view Name;
   double Value = 0;
   char Type = 0;
+  Origin Source = Origin::kOwn;
   Ts Timestamp;
 
   ObservationView() = default;
-  ObservationView(uint64_t host, std::string_view name, double value, char type, Ts timestamp)
-      : Host(host), Name(name), Value(value), Type(type), Timestamp(timestamp) {}
+  ObservationView(uint64_t host, std::string_view name, double value, char type, Ts timestamp,
+                  Origin source = Origin::kOwn)
+      : Host(host), Name(name), Value(value), Type(type), Source(source), Timestamp(timestamp) {}
   explicit ObservationView(const Observation& o)
       : Host(o.Host), Name(o.Name), Value(o.Value), Type(o.Type), Timestamp(o.Timestamp) {}
 

@@ -1,5 +1,7 @@
 #include "telemetry/observation_matrix.h"
 
+#include <cmath>
+
 namespace hv::telemetry {
 
 ObservationMatrix::Series& ObservationMatrix::Slot(ObservationKeyView key) {
@@ -18,21 +20,24 @@ void ObservationMatrix::AddObservation(const ObservationView& o) {
 }
 
 void ObservationMatrix::AddPoints(ObservationKeyView key, char type,
-                                  std::span<const DataPoint> points) {
+                                  std::span<const DataPoint> points, Origin source) {
   if (points.empty()) return;
   Series& s = Slot(key);
   s.Points.reserve(s.Points.size() + points.size());
+  const bool statsd = source == Origin::kStatsd;
   for (const DataPoint& p : points) {
-    if (p.Value > 0) s.Points.push_back(p);
+    if (p.Value > 0 || (statsd && std::isfinite(p.Value))) s.Points.push_back(p);
   }
   s.Type = type;
+  s.Source = source;
 }
 
 void ObservationMatrix::TakePoints(ObservationKeyView key, char type,
-                                   std::vector<DataPoint>&& points) {
+                                   std::vector<DataPoint>&& points, Origin source) {
   if (points.empty()) return;
   Series& s = Slot(key);
   s.Type = type;
+  s.Source = source;
   if (s.Points.empty()) {
     s.Points = std::move(points);
   } else {

@@ -21,6 +21,8 @@ class ObservationMatrix {
  public:
   struct Series {
     char Type = 0;
+    // StatsD series keep points of 0 and below (telemetry::Origin); never reaches the API.
+    Origin Source = Origin::kOwn;
     std::vector<DataPoint> Points;
   };
   using Table =
@@ -32,13 +34,14 @@ class ObservationMatrix {
   void AddObservation(const Observation& o) { AddObservation(ObservationView(o)); }
   void AddObservation(const ObservationView& o);
 
-  // Appends `points` (all greater than zero) to the series `key` with type letter `type`; the
-  // flush moves a run of a vector's points in one call.
-  void AddPoints(ObservationKeyView key, char type, std::span<const DataPoint> points);
-  // The same for a whole vector of points (all greater than zero), which is moved into the
-  // matrix without a copy when the series is new; the minute flush hands over each series'
-  // points this way.
-  void TakePoints(ObservationKeyView key, char type, std::vector<DataPoint>&& points);
+  // Appends `points` (all greater than zero, or for a StatsD series finite) to the series `key`
+  // with type letter `type`; the flush moves a run of a vector's points in one call.
+  void AddPoints(ObservationKeyView key, char type, std::span<const DataPoint> points,
+                 Origin source = Origin::kOwn);
+  // The same for a whole vector of points, which is moved into the matrix without a copy when
+  // the series is new; the minute flush hands over each series' points this way.
+  void TakePoints(ObservationKeyView key, char type, std::vector<DataPoint>&& points,
+                  Origin source = Origin::kOwn);
   // Makes room for `n` series in all.
   void Reserve(size_t n) { series_.reserve(n); }
 

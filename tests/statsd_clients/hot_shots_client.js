@@ -2,11 +2,11 @@
 // its users use it. Run by program_statsd_test:
 //
 //   node hot_shots_client.js <node_modules> <udp|tcp|uds> <host:port|socket path>
-//                            <statsd|dogstatsd> <buffered|unbuffered> <announce|measure> <prefix>
+//                            <statsd|dogstatsd> <buffered|unbuffered> <measure|last> <prefix>
 //
-// "announce" sends every gauge and set once (the first value of a gauge series only creates
-// it). "measure" waits for the middle of a second, sends everything within it and prints
-// "sent <first second> <last second>".
+// "measure" waits for the middle of a second that is not the last of the test's 10-second
+// minute, sends everything within it and prints "sent <first second> <last second>". "last"
+// does the same with a gauge, a set and a counter in the minute's last second.
 'use strict';
 
 const [modules, transport, target, mode, buffering, phase, p] = process.argv.slice(2);
@@ -33,10 +33,11 @@ if (transport === 'uds') {
 }
 const client = new StatsD(options);
 
-function announce() {
-  client.gauge(`${p}.gauge`, 1);
-  client.gauge(`${p}.tagged_gauge`, 1);
-  client.set(`${p}.set`, 'x');
+function last() {
+  client.gauge(`${p}.last_gauge`, 6);
+  client.set(`${p}.last_set`, 'a');
+  client.set(`${p}.last_set`, 'b');
+  client.increment(`${p}.last_count`);
 }
 
 function measure() {
@@ -57,30 +58,30 @@ function measure() {
   client.increment(`${p}.tagged`, 2, ['env:dev', 'zone:a']);  // 3: tags fold
   client.gauge(`${p}.tagged_gauge`, 4, ['room:a']);
   client.gauge(`${p}.tagged_gauge`, 5, ['room:b']);           // 5: the last
+  client.gauge(`${p}.zero`, 0);
+  client.gauge(`${p}.negative`, -5);       // sent as a delta from 0
+  client.gauge(`${p}.once`, 3);            // the series' first and only value
+  client.decrement(`${p}.down`, 4);        // -4: a second below 0
   if (mode === 'dogstatsd') {
     client.event(`${p} deployed`, 'a DogStatsD event, skipped');
     client.check(`${p}.up`, client.CHECKS.OK);
   }
 }
 
-// The middle of a second after the one this process started in (so "measure" never shares a
-// second with the "announce" run just before it: a gauge's last value in a second is its point,
-// and the first point of a new series is not stored) and not the last of the test's 10-second
-// minute (a gauge is handed on once its second is over, so one of that second would race the
-// minute's flush).
-const startSecond = Math.floor(Date.now() / 1000);
+// The middle of a second: for "measure" not the last of the test's 10-second minute (so the
+// measurement is in one upload), for "last" that last second.
 function inMiddleOfSecond(fn) {
   const now = Date.now();
   const ms = now % 1000;
   const second = Math.floor(now / 1000);
-  const usable = second > startSecond && second % 10 !== 9;
+  const usable = (second % 10 === 9) === (phase === 'last');
   if (ms >= 200 && ms < 400 && usable) return fn();
   setTimeout(() => inMiddleOfSecond(fn), ms < 200 && usable ? 200 - ms : 1200 - ms);
 }
 
 function send() {
   const first = Math.floor(Date.now() / 1000);
-  if (phase === 'announce') announce(); else measure();
+  if (phase === 'last') last(); else measure();
   client.close((err) => {
     if (err) { console.error(`close: ${err}`); process.exitCode = 1; }
     console.log(`sent ${first} ${Math.floor(Date.now() / 1000)}`);

@@ -90,7 +90,11 @@ std::vector<std::string> BuildMessages(const Options& o) {
       for (int k = 0; k < per; ++k) {
         const int i = (first + k) % names;
         m += MetricName(i);
-        m += i % 2 == 0 ? ":1|c\n" : base::Sprintf(":%d|g\n", 1 + i % 1000);
+        if (i % 100 < o.timers) {
+          m += base::Sprintf(":%d|ms\n", 1 + i % 250);
+        } else {
+          m += i % 2 == 0 ? ":1|c\n" : base::Sprintf(":%d|g\n", 1 + i % 1000);
+        }
       }
     } else {
       m.assign(16, '\0');

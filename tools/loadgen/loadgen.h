@@ -29,6 +29,9 @@ struct Options {
   // Observations to send; 0 sends until `duration` has passed.
   uint64_t count = 0;
   std::chrono::nanoseconds duration = std::chrono::seconds(10);
+  // StatsD: of every 100 consecutive names the first `timers` are timers (name:v|ms), the rest
+  // counters and gauges as above.
+  int timers = 0;
   // Text lines name this host when not 0; binary messages always carry it (0: the agent's).
   uint64_t host = 0;
 };

@@ -1,7 +1,7 @@
 // hv-loadgen: sends observations to a running aggregator.
 //
 //   hv-loadgen [-mode text|binary|unix|statsd] [-target addr] [-per N] [-names M] [-rate R]
-//              [-count N] [-duration D] [-host H]
+//              [-count N] [-duration D] [-host H] [-timers P]
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +19,7 @@ namespace {
       "hv-loadgen: %s\n"
       "usage: hv-loadgen [-mode text|binary|unix|statsd] [-target host:port|path] [-per N]\n"
       "                  [-names M] [-rate observations/s, 0 = flat out] [-count N]\n"
-      "                  [-duration seconds] [-host id]\n",
+      "                  [-duration seconds] [-host id] [-timers percent]\n",
       why);
   std::exit(2);
 }
@@ -28,14 +28,15 @@ namespace {
   std::printf(
       "usage: hv-loadgen [-mode text|binary|unix|statsd] [-target host:port|path] [-per N]\n"
       "                  [-names M] [-rate observations/s, 0 = flat out] [-count N]\n"
-      "                  [-duration seconds] [-host id]\n"
+      "                  [-duration seconds] [-host id] [-timers percent]\n"
       "\n"
       "Sends observations to a running hv-aggregator: text lines over UDP (default target\n"
       "127.0.0.1:8032), StatsD lines over UDP (127.0.0.1:8125), binary samples over UDP\n"
       "(127.0.0.1:8034) or over a Unix-domain stream (-target path). Metric names lg.m000000 ... "
       "cycle through -names M (default\n"
       "10000), every second one a counter and the others gauges; -per N observations go in\n"
-      "one datagram or message (default 16). Prints what it sent.\n");
+      "one datagram or message (default 16). With -timers P (StatsD only) P of every 100\n"
+      "names are timers instead. Prints what it sent.\n");
   std::exit(0);
 }
 
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
       target_set = true;
     } else if (flag == "-per") {
       o.per_message = static_cast<int>(Number("-per", v));
+    } else if (flag == "-timers") {
+      o.timers = static_cast<int>(Number("-timers", v));
     } else if (flag == "-names") {
       o.names = static_cast<int>(Number("-names", v));
     } else if (flag == "-rate") {
