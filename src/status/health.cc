@@ -20,12 +20,13 @@ HealthReport EvaluateHealth(const HealthInputs& in) {
   boost::json::object tasks;
   for (const auto& [name, status] : in.tasks) {
     tasks[name] = status;
-    const auto listed = [&name](const std::vector<std::string_view>& names) {
-      return std::find(names.begin(), names.end(), name) != names.end();
+    // The name is passed on, not captured: clang before 16 captures no structured binding.
+    const auto listed = [](const std::vector<std::string_view>& names, std::string_view task) {
+      return std::find(names.begin(), names.end(), task) != names.end();
     };
     // A delivery task's Error is a failed or delayed upload, judged by the upload rule below;
     // the accumulate task's is a quiet minute, no fault.
-    const bool judged_elsewhere = listed(in.delivery_tasks) || listed(in.idle_tasks);
+    const bool judged_elsewhere = listed(in.delivery_tasks, name) || listed(in.idle_tasks, name);
     if (Failing(status) && !(judged_elsewhere && status == "Error")) {
       problems.emplace_back("task " + name + " is " + status);
     }
