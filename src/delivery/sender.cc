@@ -98,15 +98,15 @@ void ResendSpooled(Spool& spool, const SendFunc& send, agent::checkin::State& st
     const std::chrono::nanoseconds took = clock.Now() - started;
     if (result.error) {
       spool.Release(batch->SpoolFile());
-      state.Error("");
       log::Warnf("sender: %s (spooled sample kept in %s, %s) [request time: %v]",
                  result.error.message(), batch->SpoolFile(), summary, took);
+      state.Error("");
       return;
     }
-    state.Ok();
     spool.Remove(batch->SpoolFile());
     log::Printf("sender: sent spooled sample %s %s to the API with no error [request time: %v]",
                 batch->SpoolFile(), summary, took);
+    state.Ok();
   }
 }
 
@@ -144,10 +144,11 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
     // upload ends), or one taken after the queue was closed.
     const bool closing = batch->Last() || dispatch.Closed();
     if (!result.error) {
-      state.Ok();
+      // The line is written before the state says OK, so whoever sees OK finds the line.
       log::Printf(
           "sender: sent a set of observations %s to the API with no error [request time: %v]",
           summary, std::chrono::nanoseconds(ended - started));
+      state.Ok();
       if (options.spool != nullptr) {
         for (const std::string& file : batch->SpoolFiles()) options.spool->Remove(file);
         if (!closing) ResendSpooled(*options.spool, send, state, clock);
@@ -161,9 +162,9 @@ void Sender(BatchChan& dispatch, BatchChan& retries, EventChan& events, const Se
       events.Send(
           ConnectivityEvent(options.host_id, event_id, telemetry::Ts::FromTime(clock.Now())));
     }
-    state.Error(event_id);
     log::Warnf("sender: %s (will retry, %s) [request time: %v]", text, summary,
                std::chrono::nanoseconds(ended - started));
+    state.Error(event_id);
     if (options.spool != nullptr) {
       if (closing) {
         KeepFailedInSpool(*options.spool, *batch);
