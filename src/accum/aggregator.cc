@@ -207,8 +207,15 @@ void Aggregator::AddOne(const ObservationView& o, uint64_t hash, Ts now) {
 
 std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
   if (last_snapshot_ < now) {
-    // Counter rates for the second that has just ended.
-    const Ts ended = now.Sub(Ts(1));
+    // Seconds can pass without a step: no tick comes in the first second after the start, a
+    // step or a flush can take longer than a second, and the agent may have been stopped (its
+    // state saved and loaded) in between. What a counter gained since the last step was added
+    // in that step's second, and nothing was added in the seconds after it: the counter first
+    // takes its rate for that second, whole, then the rate for the second that just ended. One
+    // rate over the whole gap would put the increments at its last second, divided by its
+    // length, and their sum would fall short.
+    const bool missed = !last_snapshot_.IsZero() && now.Seconds() - last_snapshot_.Seconds() > 1;
+    const Ts after_last = last_snapshot_.Add(Ts(1));
     // Every counter appends to its own point buffer: the buffers of the entries kStepAhead
     // ahead are fetched early, so those cache misses overlap instead of adding up.
     const size_t n = entries_.size();
@@ -220,17 +227,10 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
       Entry& e = entries_[i];
       if (e.kind != Kind::kCounter || !e.has_deriver) continue;
       telemetry::Counter c = e.counter();
-      // A StatsD counter (not a timer) reports its seconds below 0 too.
-      const bool signed_rates = e.statsd && e.type == telemetry::kCounter;
-      const double rate = signed_rates ? c.SignedDerivative(now) : c.Derivative(now);
+      // A counter primed at a later second (a stamped first increment) is stepped at `now` only.
+      if (missed && e.prev_ts < after_last) StepCounter(e, c, after_last);
+      StepCounter(e, c, now);
       e.set_counter(c);
-      if (signed_rates ? rate == 0 : !Reportable(rate)) continue;
-      // The step's seconds only grow, and a counter's points come from the step alone unless
-      // it is marked unsorted already: no need to look at the last point.
-      // A counter new this minute starts with room for a few rates rather than one.
-      const size_t room = e.last_count != 0 ? e.last_count : kFirstCounterPoints;
-      if (e.points.capacity() < room) e.points.reserve(room);
-      e.points.push_back(DataPoint{rate, ended});
     }
     last_snapshot_ = now;
   }
@@ -286,6 +286,19 @@ std::vector<ObservationMatrix> Aggregator::Snapshot(Ts now) {
   last_flush_ = now;
   if (refused_.minute != 0) ReportRefused();
   return out;
+}
+
+void Aggregator::StepCounter(Entry& e, telemetry::Counter& c, Ts now) {
+  // A StatsD counter (not a timer) reports its seconds below 0 too.
+  const bool signed_rates = e.statsd && e.type == telemetry::kCounter;
+  const double rate = signed_rates ? c.SignedDerivative(now) : c.Derivative(now);
+  if (signed_rates ? rate == 0 : !Reportable(rate)) return;
+  // The step's seconds only grow, and a counter's points come from the step alone unless it is
+  // marked unsorted already: no need to look at the last point.
+  // A counter new this minute starts with room for a few rates rather than one.
+  const size_t room = e.last_count != 0 ? e.last_count : kFirstCounterPoints;
+  if (e.points.capacity() < room) e.points.reserve(room);
+  e.points.push_back(DataPoint{rate, now.Sub(Ts(1))});
 }
 
 bool Aggregator::InWindow(Ts t, Ts now) const {

@@ -101,7 +101,8 @@ class Aggregator {
   }
 
   // Advances to second `now`: counter rates for the second that just ended, and at a flush
-  // second the matrices of the flush (empty otherwise).
+  // second the matrices of the flush (empty otherwise). When seconds passed without a step, what
+  // the counters gained since the last step is the rate of that step's second, whole.
   std::vector<telemetry::ObservationMatrix> Snapshot(telemetry::Ts now);
 
   // Receives the flush line; may be null. Must outlive the aggregator.
@@ -200,6 +201,9 @@ class Aggregator {
     }
   }
   void AddOne(const telemetry::ObservationView& o, uint64_t hash, telemetry::Ts now);
+  // Feeds the counter `c` of `e` its total at second `now` and appends the rate, when it is a
+  // point, at the second that ended. REQUIRES: `c` has its deriver.
+  static void StepCounter(Entry& e, telemetry::Counter& c, telemetry::Ts now);
   // Refused observations, counted per call of Add and published at its end; the minute's
   // figures go into the flush's warning line.
   struct Refused {

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <limits>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -173,6 +175,59 @@ TEST_F(AggregatorTest, CounterAndTimerRatesLandOnTheSecondThatEnded) {
     EXPECT_EQ(s.Type, type);
     EXPECT_TRUE(s.HasCounter);
     EXPECT_EQ(s.Counter.Value(), 11);
+  }
+}
+
+// Seconds can pass without a step: the first second after a start has no tick, a step can
+// take longer than a second, the agent can be stopped with its state saved and loaded. What a
+// counter gained after the last step came in that step's second: it is that second's rate,
+// whole, so the points add up to the increments and each lies in a second they came in.
+TEST_F(AggregatorTest, IncrementsBeforeSecondsWithoutAStepLandWholeOnTheirSecond) {
+  using telemetry::Origin;
+  struct Case {
+    const char* what;
+    uint32_t resume;  // the first step after the one of second 101
+    bool restart;     // saved and loaded into a new aggregator before it
+    Origin source;
+    char type;
+    double second_101;  // the increment of second 101
+  };
+  const Case cases[] = {
+      {"every second stepped", 102, false, Origin::kOwn, 'c', 7},
+      {"a second without a tick", 103, false, Origin::kOwn, 'c', 7},
+      {"StatsD counter", 103, false, Origin::kStatsd, 'c', 7},
+      {"StatsD decrement", 103, false, Origin::kStatsd, 'c', -7},
+      {"timer, a step five seconds late", 106, false, Origin::kOwn, 't', 7},
+      {"restart within the next second", 102, true, Origin::kStatsd, 'c', 7},
+      {"restart two seconds later", 103, true, Origin::kStatsd, 'c', 7},
+      {"restart a minute later", 161, true, Origin::kOwn, 'c', 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto agg = std::make_unique<Aggregator>(clock_);
+    const auto add = [&](double v, uint32_t second) {
+      At(second);
+      const std::vector<ObservationView> batch = {
+          ObservationView(0, "hits", v, c.type, Ts(second), c.source)};
+      agg->Add(batch, kOwnHost);
+    };
+    // As the accumulate loop does: the step of a second runs before what it receives.
+    agg->Snapshot(Ts(100));
+    add(5, 100);
+    agg->Snapshot(Ts(101));
+    add(c.second_101, 101);
+    if (c.restart) {
+      std::stringstream state;
+      ASSERT_FALSE(agg->Save(state));
+      agg = std::make_unique<Aggregator>(clock_);
+      ASSERT_FALSE(agg->Load(state));
+    }
+    agg->Snapshot(Ts(c.resume));
+    add(3, c.resume);
+    agg->Snapshot(Ts(c.resume + 1));
+    Aggregator::SeriesState s;
+    ASSERT_TRUE(agg->Get({kOwnHost, "hits"}, &s));
+    EXPECT_EQ(Of(s.Points), (Points{{100, 5}, {101, c.second_101}, {c.resume, 3}}));
   }
 }
 

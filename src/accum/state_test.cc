@@ -167,14 +167,17 @@ TEST_F(StateTest, CountersContinueAfterSaveAndLoad) {
 
   Aggregator b(clock_);
   ASSERT_FALSE(Load(b, bytes));
+  b.Snapshot(Ts(102));  // the 3 received after the step of 101, before the save
   Add(b, "req", 4, 'c', 102);
-  b.Snapshot(Ts(103));  // 7 since second 101: 3.5 per second
+  b.Snapshot(Ts(103));
   const Aggregator::SeriesState s = Get(b, "req");
   EXPECT_EQ(s.Counter.Value(), 12);
-  ASSERT_EQ(s.Points.size(), 2u);
+  ASSERT_EQ(s.Points.size(), 3u);
   EXPECT_EQ(s.Points[0].Value, 5);
-  EXPECT_EQ(s.Points[1].Value, 3.5);
-  EXPECT_EQ(s.Points[1].Timestamp, Ts(102));
+  EXPECT_EQ(s.Points[1].Value, 3);
+  EXPECT_EQ(s.Points[1].Timestamp, Ts(101));
+  EXPECT_EQ(s.Points[2].Value, 4);
+  EXPECT_EQ(s.Points[2].Timestamp, Ts(102));
 }
 
 TEST_F(StateTest, DamagedInputFails) {

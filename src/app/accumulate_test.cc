@@ -334,6 +334,76 @@ TEST_F(AccumulateTest, StateSurvivesARestartAndIsConsumed) {
   EXPECT_THAT(Points(*m, kHost, "reading"), ElementsAre(Point(20, 103)));
 }
 
+// A StatsD client on the Unix datagram socket the service manager holds, across a restart: the
+// listener and the loop stop (the state is saved), what the client sends meanwhile waits in the
+// socket, the next listener on the same socket reads it and the next loop loads the state. No
+// step runs while the agent is down, nor in the first second after its start (no tick comes in
+// it): every increment is still in a point, at the second it was received in.
+TEST_F(AccumulateTest, StatsdCounterOnAPassedUnixSocketArrivesWholeAcrossARestart) {
+  const std::string path = (dir_ / "dsd.socket").string();
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  const int held = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const int client = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const auto send = [&](std::string_view datagram) {
+    ASSERT_EQ(::send(client, datagram.data(), datagram.size(), 0),
+              static_cast<ssize_t>(datagram.size()));
+  };
+  // One instance's listener on a copy of the socket, as each start is passed one; closed (its
+  // socket left open) when the next one starts or the test ends.
+  struct Instance {
+    std::unique_ptr<ingest::UdpServer> server;
+    std::thread reader;
+    ~Instance() { Stop(); }
+    void Stop() {
+      if (server) server->Close().Ignore();
+      if (reader.joinable()) reader.join();
+    }
+  } instance;
+  const auto listen = [&] {
+    instance.Stop();
+    instance.server = ingest::UdpServer::Adopt(::dup(held), "unixgram", path, clock_);
+    instance.server->UseStatsd({}, {});
+    instance.reader = std::thread([server = instance.server.get(), out = incoming_.get()] {
+      server->ReceiveMessages(*out, nullptr);
+    });
+  };
+
+  clock_.Set(At(500, 100));
+  listen();
+  Start();
+  send("hs.steady:1|c\nhs.steady:2|c");
+  ASSERT_TRUE(AwaitBatches(1));
+  Tick(501);
+  clock_.Set(At(501, 300));
+  send("hs.steady:4|c");
+  ASSERT_TRUE(AwaitBatches(2));
+  // SIGTERM: the listener leaves the socket to the next instance, the loop saves the state.
+  instance.Stop();
+  Stop();
+  send("hs.steady:5|c");
+
+  clock_.Set(At(503, 200));
+  ticks_ = std::make_unique<runtime::polytick::TickChan>(1);
+  incoming_ = std::make_unique<ingest::BatchQueue>();
+  listen();
+  Start();
+  ASSERT_TRUE(AwaitBatches(3));
+  EXPECT_TRUE(HasLine(sink_, "] loaded state\n"));
+  Tick(505);
+  Tick(540);
+  std::optional<telemetry::ObservationMatrix> m = NextMatrix();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_THAT(Points(*m, kHost, "hs.steady"),
+              ElementsAre(Point(3, 500), Point(4, 501), Point(5, 503)));
+  instance.Stop();
+  ::close(client);
+  ::close(held);
+}
+
 TEST_F(AccumulateTest, DamagedOrMissingStateFilesStartEmptyAndAreRemoved) {
   // A valid state file to point a link at.
   Start();
