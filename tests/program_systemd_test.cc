@@ -173,16 +173,20 @@ double CounterSum(const ApiSink& sink, uint64_t host, const std::string& name) {
   return sum;
 }
 
-// Upload requests the sink received after `after_ms` (Unix milliseconds).
 // "second:value ..." of a series' uploaded points, for failure messages.
 std::string PointsText(const ApiSink& sink, uint64_t host, const std::string& name) {
   std::string out;
-  for (const Point& p : Uploaded(sink, host)[name]) {
-    out += std::to_string(p.second) + ":" + std::to_string(p.value) + " ";
+  // The series stay in scope while their points are read.
+  const auto series = Uploaded(sink, host);
+  if (auto it = series.find(name); it != series.end()) {
+    for (const Point& p : it->second) {
+      out += std::to_string(p.second) + ":" + std::to_string(p.value) + " ";
+    }
   }
   return out + "\n";
 }
 
+// Upload requests the sink received after `after_ms` (Unix milliseconds).
 size_t UploadAttempts(const ApiSink& sink, int64_t after_ms = 0) {
   size_t n = 0;
   for (const auto& r : sink.Records()) {
@@ -491,6 +495,9 @@ TEST_F(UnderSystemdTest, RestartsUpgradesReloadsAndTheWatchdogLoseNothing) {
     EXPECT_EQ(c.Run("stat -c '%U:%G %a %F' /run/halvory/dsd.socket").output,
               "root:root 660 socket\n");
 
+    // The client sends 50 increments a second from before the restart until the next instance
+    // has received from it: about a second and a half with the restart.
+    const uint32_t first_second = static_cast<uint32_t>(NowMs() / 1000);
     ChildProcess client(ChildOptions{
         .argv = {kNode, std::string(HV_SOURCE_DIR) + "/tests/statsd_clients/hot_shots_steady.js",
                  modules, c.Root() + "/run/halvory/dsd.socket", "hs.steady", dir.Path("hs-stop")},
@@ -504,27 +511,29 @@ TEST_F(UnderSystemdTest, RestartsUpgradesReloadsAndTheWatchdogLoseNothing) {
     ASSERT_TRUE(Receiving("statsd"));
     ASSERT_TRUE(test_support::WriteFile(dir.Path("hs-stop"), ""));
     const std::optional<std::string> sent = client.ReadLine(20s);
+    const uint32_t last_second = static_cast<uint32_t>(NowMs() / 1000);
     ASSERT_TRUE(sent.has_value()) << test_support::ReadFile(dir.Path("hot-shots.err"));
     std::smatch m;
     ASSERT_TRUE(std::regex_match(*sent, m, std::regex("sent ([0-9]+) errors ([0-9]+)"))) << *sent;
     EXPECT_EQ(m[2].str(), "0") << test_support::ReadFile(dir.Path("hot-shots.err"));
     const double increments = std::stod(m[1].str());
-    // The client kept its socket: it sent without an error across the restart, and its counter
-    // reaches the API. Not yet checked: that the uploaded sum equals the increments sent. Runs of
-    // this test found it short by about a third, with one point at a second far from the test's
-    // (e.g. "3121221150:27 1797520246:19" for 65 sent); the figure is recorded for each run.
+    // The client kept its socket: it sent without an error across the restart, and every
+    // increment reaches the API once, at a second in which it was sent.
     ASSERT_TRUE(test_support::WaitFor(
         [&] {
           std::this_thread::sleep_for(200ms);
-          return CounterSum(sink, kHost, "hs.steady") > 0;
+          return CounterSum(sink, kHost, "hs.steady") >= increments;
         },
-        60s, "the hot-shots counter is uploaded"))
-        << PointsText(sink, kHost, "hs.steady")
-        << test_support::ReadFile(dir.Path("hot-shots.err"));
-    ::testing::Test::RecordProperty("hot_shots_uploaded_of_sent",
-                                    std::to_string(CounterSum(sink, kHost, "hs.steady")) + " of " +
-                                        std::to_string(increments) + ": " +
-                                        PointsText(sink, kHost, "hs.steady"));
+        60s, "every increment of the hot-shots counter is uploaded"))
+        << CounterSum(sink, kHost, "hs.steady") << " of " << increments << ": "
+        << PointsText(sink, kHost, "hs.steady") << Log();
+    EXPECT_EQ(CounterSum(sink, kHost, "hs.steady"), increments)
+        << PointsText(sink, kHost, "hs.steady");
+    const auto uploaded = Uploaded(sink, kHost);
+    for (const Point& p : uploaded.at("hs.steady")) {
+      EXPECT_GE(p.second, first_second) << PointsText(sink, kHost, "hs.steady");
+      EXPECT_LE(p.second, last_second) << PointsText(sink, kHost, "hs.steady");
+    }
   }
 }
 
