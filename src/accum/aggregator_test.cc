@@ -201,6 +201,7 @@ TEST_F(AggregatorTest, IncrementsBeforeSecondsWithoutAStepLandWholeOnTheirSecond
       {"restart within the next second", 102, true, Origin::kStatsd, 'c', 7},
       {"restart two seconds later", 103, true, Origin::kStatsd, 'c', 7},
       {"restart a minute later", 161, true, Origin::kOwn, 'c', 7},
+      {"restart after a StatsD decrement", 103, true, Origin::kStatsd, 'c', -7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

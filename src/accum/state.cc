@@ -7,7 +7,9 @@
 //                                               previous record's name, then the rest
 //     zigzag host minus the previous record's host
 //     byte   type letter of the series
-//     byte   kind: 0 gauge, 1 counter before its first increment, 2 counter, 3 derivative
+//     byte   kind: 0 gauge, 1 counter before its first increment, 2 counter, 3 derivative;
+//            plus 0x80 for a series that received StatsD observations (its points of 0 and
+//            below are kept, its counter's seconds below 0 are points)
 //     zigzag LastSeen minus LastSnapshot
 //     counter (1, 2): double total; for 2 also double previous reading, zigzag its second
 //                     minus LastSnapshot
@@ -55,6 +57,9 @@ enum KindCode : uint8_t {
   kCounterCode = 2,
   kDeriverCode = 3,
 };
+// Added to the kind of a StatsD series. A state without one reads as the releases before it
+// wrote it.
+constexpr uint8_t kStatsdFlag = 0x80;
 
 size_t SharedPrefix(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
@@ -112,13 +117,15 @@ Error Aggregator::Save(std::ostream& out) const {
     w.Signed(static_cast<int64_t>(e.host - prev_host));
     prev_host = e.host;
     w.Byte(static_cast<uint8_t>(e.type));
+    const uint8_t origin = e.statsd ? kStatsdFlag : uint8_t{0};
     switch (e.kind) {
       case Kind::kGauge:
-        w.Byte(kGaugeCode);
+        w.Byte(static_cast<uint8_t>(kGaugeCode | origin));
         w.Signed(int64_t{e.last_seen.Seconds()} - ref);
         break;
       case Kind::kCounter:
-        w.Byte(e.has_deriver ? kCounterCode : kCounterUnprimedCode);
+        w.Byte(
+            static_cast<uint8_t>((e.has_deriver ? kCounterCode : kCounterUnprimedCode) | origin));
         w.Signed(int64_t{e.last_seen.Seconds()} - ref);
         w.Double(e.total);
         if (e.has_deriver) {
@@ -127,7 +134,7 @@ Error Aggregator::Save(std::ostream& out) const {
         }
         break;
       case Kind::kDeriver:
-        w.Byte(kDeriverCode);
+        w.Byte(static_cast<uint8_t>(kDeriverCode | origin));
         w.Signed(int64_t{e.last_seen.Seconds()} - ref);
         w.Double(e.prev_val);
         w.Signed(int64_t{e.prev_ts.Seconds()} - ref);
@@ -245,7 +252,9 @@ Error Aggregator::ReadSeries(ByteReader& r, SeriesReader& s, bool& damaged) {
   const std::string_view rest_bytes = r.Bytes(rest);
   const uint64_t host = s.host + static_cast<uint64_t>(r.Signed());
   const char type = static_cast<char>(r.Byte());
-  const uint8_t kind = r.Byte();
+  const uint8_t kind_byte = r.Byte();
+  const bool statsd = (kind_byte & kStatsdFlag) != 0;
+  const auto kind = static_cast<uint8_t>(kind_byte & ~kStatsdFlag);
   const Ts last_seen = r.Second(last_snapshot_);
   double total = 0;
   double prev_val = 0;
@@ -267,8 +276,8 @@ Error Aggregator::ReadSeries(ByteReader& r, SeriesReader& s, bool& damaged) {
   r.Points(count, last_snapshot_, points);
   if (!r.ok()) return Error("state: damaged points");
   // Only a value greater than zero is a point worth keeping (the flush hands points over as
-  // they are).
-  std::erase_if(points, [](const telemetry::DataPoint& p) { return !(p.Value > 0); });
+  // they are), except that a StatsD series keeps its finite values of 0 and below.
+  if (!statsd) std::erase_if(points, [](const telemetry::DataPoint& p) { return !(p.Value > 0); });
 
   // The whole record is read: only now does anything change.
   s.name.resize(shared);
@@ -276,6 +285,7 @@ Error Aggregator::ReadSeries(ByteReader& r, SeriesReader& s, bool& damaged) {
   s.host = host;
   Entry& e = NewEntry(ObservationKeyView{s.host, s.name}, type);
   e.type = type;
+  e.statsd = statsd;
   e.last_seen = last_seen;
   e.kind = kind == kGaugeCode     ? Kind::kGauge
            : kind == kDeriverCode ? Kind::kDeriver

@@ -180,6 +180,51 @@ TEST_F(StateTest, CountersContinueAfterSaveAndLoad) {
   EXPECT_EQ(s.Points[2].Timestamp, Ts(102));
 }
 
+// A series that received StatsD observations keeps StatsD's rules through a save and a load:
+// its gauge points of 0 and below stay, its counter's second below 0 is a point, and the flush
+// marks it as StatsD so the upload keeps those points. The own protocols' series are as before.
+TEST_F(StateTest, StatsdSeriesKeepTheirRulesAcrossSaveAndLoad) {
+  using telemetry::Origin;
+  using Points = std::vector<std::pair<uint32_t, double>>;
+  const auto of = [](const std::vector<DataPoint>* points) {
+    Points out;
+    if (points != nullptr) {
+      for (const DataPoint& p : *points) out.emplace_back(p.Timestamp.Seconds(), p.Value);
+    }
+    return out;
+  };
+  Aggregator a(clock_);
+  const auto add = [&](std::string_view name, double v, char type, uint32_t ts, Origin source) {
+    At(ts);
+    a.Add(std::vector<telemetry::ObservationView>{{0, name, v, type, Ts(ts), source}}, kOwnHost);
+  };
+  a.Snapshot(Ts(100));
+  add("queue", 0, 'g', 100, Origin::kStatsd);
+  add("queue", -2, 'g', 101, Origin::kStatsd);
+  add("own", 4, 'g', 100, Origin::kOwn);
+  add("own", 5, 'g', 101, Origin::kOwn);
+  add("jobs", 3, 'c', 100, Origin::kStatsd);
+  a.Snapshot(Ts(101));
+  add("jobs", -5, 'c', 101, Origin::kStatsd);
+
+  Aggregator b(clock_);
+  ASSERT_FALSE(Load(b, Save(a)));
+  b.Snapshot(Ts(102));
+  const std::vector<telemetry::ObservationMatrix> flushed = b.Snapshot(Ts(120));
+  ASSERT_EQ(flushed.size(), 1u);
+  const telemetry::ObservationMatrix& m = flushed[0];
+  EXPECT_EQ(of(m.GetPoints({kOwnHost, "queue"})), (Points{{100, 0}, {101, -2}}));
+  EXPECT_EQ(of(m.GetPoints({kOwnHost, "jobs"})), (Points{{100, 3}, {101, -5}}));
+  EXPECT_EQ(of(m.GetPoints({kOwnHost, "own"})), (Points{{101, 5}}));
+  for (const auto& [name, source] :
+       {std::pair("queue", Origin::kStatsd), std::pair("jobs", Origin::kStatsd),
+        std::pair("own", Origin::kOwn)}) {
+    const auto it = m.GetAll().find(telemetry::ObservationKey{kOwnHost, name});
+    ASSERT_NE(it, m.GetAll().end()) << name;
+    EXPECT_EQ(it->second.Source, source) << name;
+  }
+}
+
 TEST_F(StateTest, DamagedInputFails) {
   Aggregator good(clock_);
   Add(good, "req", 5, 'c', 100);
