@@ -52,7 +52,9 @@ fi
 
 if has_stage tsan; then
   echo "== TSan build (runtime and pipeline tests)"
-  configure build/tsan -DHV_SANITIZE=thread -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF \
+  # Built without the precompiled headers, so the libraries and these tests show that each
+  # source still includes what it uses.
+  configure build/tsan -DHV_SANITIZE=thread -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF -DHV_PCH=OFF \
     -DHV_TEST_FILTER='^(runtime_|log_|agent_|stats_|ingest_listener|ingest_counters|app_accumulate)'
   cmake --build build/tsan -j "$JOBS" --target hv_tests
   (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$JOBS" --timeout 600)

@@ -19,6 +19,38 @@ function(hv_library)
   add_library(hv_${A_NAME} STATIC ${A_SRCS})
   target_include_directories(hv_${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(hv_${A_NAME} PUBLIC ${A_DEPS} Threads::Threads)
+  hv_reuse_lib_pch(hv_${A_NAME})
+endfunction()
+
+# With HV_PCH a library or a tool reuses the libraries' precompiled header
+# (src/base/precompiled.h), built once by hv_lib_pch. That target has no definitions of its own, so a library's
+# definitions (fmt's, Boost's) never make GCC refuse the header; the compile flags are the
+# build's for every library alike.
+function(hv_reuse_lib_pch target)
+  if(NOT HV_PCH)
+    return()
+  endif()
+  if(NOT TARGET hv_lib_pch)
+    add_library(hv_lib_pch OBJECT ${PROJECT_SOURCE_DIR}/src/base/precompiled.cc)
+    target_precompile_headers(hv_lib_pch PRIVATE ${PROJECT_SOURCE_DIR}/src/base/precompiled.h)
+    # ccache caches a clang precompiled header only without the time stamp clang puts in it.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(hv_lib_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM hv_lib_pch)
+endfunction()
+
+# Test sources are compiled for the compiler's time rather than for speed: what a test checks
+# runs in the libraries, which keep the build's flags. -Og -g1 (line tables for reports and
+# backtraces) costs a test source about half of -O2 -g, and less than -O1, at which GCC 12 also
+# reports std::string internals as out of bounds. With HV_PCH every test source reuses the
+# tests' precompiled header.
+function(hv_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
+  if(HV_PCH AND NOT target STREQUAL "hv_test_pch")
+    target_precompile_headers(${target} REUSE_FROM hv_test_pch)
+  endif()
 endfunction()
 
 function(hv_test)
@@ -35,6 +67,7 @@ function(hv_test)
   endif()
   add_library(${A_NAME} OBJECT ${A_SRCS})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} hv_test_support GTest::gtest GTest::gmock)
+  hv_test_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY HV_TEST_MODULES ${module})
   set_property(GLOBAL APPEND PROPERTY HV_TEST_${module}_OBJS ${A_NAME})
   set_property(GLOBAL APPEND PROPERTY HV_TEST_${module}_DEPS ${A_DEPS})
@@ -90,4 +123,16 @@ function(hv_fuzz)
   target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY HV_FUZZ_TARGETS ${A_NAME})
+endfunction()
+
+# Every program a folder defines reuses the libraries' precompiled header (the tools do; the
+# benchmarks do not: with the header GCC 12 finds its false std::string bounds warning in them).
+function(hv_reuse_lib_pch_in_folder)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY")
+      hv_reuse_lib_pch(${t})
+    endif()
+  endforeach()
 endfunction()
