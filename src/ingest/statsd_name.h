@@ -61,9 +61,18 @@ class StatsdTagKeys {
                            bool* legal) const;
 
  private:
+  // Where a key's ".<key>." starts in dotted_, and the key's length.
+  struct KeyText {
+    uint32_t at = 0;
+    uint32_t size = 0;
+  };
+
   std::vector<std::string> keys_;
-  std::vector<std::string> dotted_;  // ".<key>." of each key, as written into names
-  uint64_t first_bytes_[4] = {};     // the first bytes of the keys, one bit each
+  // ".<key>." of each key, as written into names, back to back; padded so that the text of any
+  // key can be read 16 bytes at a time.
+  std::string dotted_;
+  KeyText texts_[kMaxKeys];
+  uint64_t first_bytes_[4] = {};  // the first bytes of the keys, one bit each
 };
 
 }  // namespace hv::ingest

@@ -4,10 +4,6 @@
 #include <charconv>
 #include <system_error>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace hv::ingest {
 
 namespace {
@@ -169,31 +165,6 @@ size_t ScanUntilColonBytewise(const char* p, size_t n, bool* legal) {
 
 #if defined(__SSE2__)
 
-// One bit per byte of a 16-byte block: the bytes a name may hold, the dots, the colons.
-struct NameBlock {
-  unsigned allowed;
-  unsigned dots;
-  unsigned colons;
-};
-
-NameBlock ClassifyBlock(const char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Signed compares: a byte of 0x80 or above is negative, so it falls in no range below.
-  const auto in_range = [](__m128i x, char lo, char hi) {
-    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(lo - 1))),
-                         _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(hi + 1))));
-  };
-  const __m128i letter = in_range(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
-  const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
-  __m128i allowed = _mm_or_si128(letter, in_range(v, '0', '9'));
-  allowed = _mm_or_si128(allowed, in_range(v, '-', '.'));
-  allowed = _mm_or_si128(allowed, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-  allowed = _mm_or_si128(allowed, _mm_cmpeq_epi8(v, _mm_set1_epi8('?')));
-  return NameBlock{static_cast<unsigned>(_mm_movemask_epi8(allowed)),
-                   static_cast<unsigned>(_mm_movemask_epi8(dot)),
-                   static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(':'))))};
-}
-
 // ScanMetricNameUntilColon 16 bytes at a time. REQUIRES: n >= 16.
 size_t ScanUntilColonWide(const char* p, size_t n, bool* legal) {
   unsigned refused = 0;   // bytes of the name the rule forbids
@@ -205,7 +176,7 @@ size_t ScanUntilColonWide(const char* p, size_t n, bool* legal) {
     // shifted out.
     const size_t left = n - i;
     const size_t size = left < 16 ? left : 16;
-    NameBlock blk = ClassifyBlock(p + (left < 16 ? n - 16 : i));
+    NameBlock blk = ClassifyNameBlock(p + (left < 16 ? n - 16 : i));
     if (left < 16) {
       const unsigned seen = static_cast<unsigned>(16 - left);
       blk.allowed >>= seen;
