@@ -179,8 +179,9 @@ size_t TagSlot(std::string_view t) {
     if (t.size() >= 8) {
       std::memcpy(&w, t.data() + t.size() - 8, 8);  // the last 8 bytes, some of them again
     } else {
-      for (size_t k = 0; k < t.size(); ++k)
+      for (size_t k = 0; k < t.size(); ++k) {
         w |= uint64_t{static_cast<unsigned char>(t[k])} << 8 * k;
+      }
     }
     mix(w);
   }
