@@ -171,28 +171,37 @@ size_t ScanUntilColonWide(const char* p, size_t n, bool* legal) {
   unsigned doubled = 0;   // dots that follow a dot
   unsigned prev_dot = 0;  // the last byte of the previous block was a dot
   size_t i = 0;
+  NameBlock blk;
+  unsigned stop;  // the bits of the colons ending the name in `blk`, and of its end
   for (;;) {
-    // The last, partial block is read as the 16 bytes ending at p[n], its bytes already seen
-    // shifted out.
-    const size_t left = n - i;
-    const size_t size = left < 16 ? left : 16;
-    NameBlock blk = ClassifyNameBlock(p + (left < 16 ? n - 16 : i));
-    if (left < 16) {
-      const unsigned seen = static_cast<unsigned>(16 - left);
-      blk.allowed >>= seen;
-      blk.dots >>= seen;
-      blk.colons >>= seen;
+    if (n - i < 16) {
+      // The last, partial block is read as the 16 bytes ending at p[n], its bytes already seen
+      // shifted out.
+      const auto left = static_cast<unsigned>(n - i);
+      blk = ClassifyNameBlock(p + n - 16);
+      blk.allowed >>= 16 - left;
+      blk.dots >>= 16 - left;
+      stop = (blk.colons >> (16 - left)) | (1u << left);
+      break;
     }
-    // The name's bytes in this block: up to the first colon or the end of the input.
-    const auto k = static_cast<size_t>(__builtin_ctz(blk.colons | (1u << size)));
-    const unsigned name = (1u << k) - 1;
-    refused |= ~blk.allowed & name;
-    const unsigned dots = blk.dots & name;
-    doubled |= dots & ((dots << 1) | prev_dot);
-    i += k;
-    if (k < size || i == n) break;
-    prev_dot = dots >> 15;
+    blk = ClassifyNameBlock(p + i);
+    if (blk.colons != 0) {
+      stop = blk.colons;
+      break;
+    }
+    // A whole block of the name.
+    refused |= ~blk.allowed & 0xffff;
+    doubled |= blk.dots & ((blk.dots << 1) | prev_dot);
+    prev_dot = blk.dots >> 15;
+    i += 16;
   }
+  // The name's bytes in the last block: up to the first colon or the end of the input.
+  const auto k = static_cast<unsigned>(__builtin_ctz(stop));
+  const unsigned name = (1u << k) - 1;
+  refused |= ~blk.allowed & name;
+  const unsigned dots = blk.dots & name;
+  doubled |= dots & ((dots << 1) | prev_dot);
+  i += k;
   const auto* b = reinterpret_cast<const unsigned char*>(p);
   *legal = i > 0 && refused == 0 && doubled == 0 && (kNameBytes[b[0]] & 2) != 0 &&
            b[i - 1] != '.' && i <= 255;

@@ -47,10 +47,11 @@ struct NameBlock {
 // Classifies p[0, 16).
 inline NameBlock ClassifyNameBlock(const char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Signed compares: a byte of 0x80 or above is negative, so it falls in no range below.
+  // A byte is in [lo, hi] when (byte - lo) mod 256 <= hi - lo: shifted by 0x80, that is one
+  // signed compare, and a byte of 0x80 or above falls outside every range as it should.
   const auto in_range = [](__m128i x, char lo, char hi) {
-    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(lo - 1))),
-                         _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(hi + 1))));
+    const __m128i shifted = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo)));
+    return _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(-128 + (hi - lo) + 1)), shifted);
   };
   const __m128i letter = in_range(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
   const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
