@@ -164,10 +164,8 @@ std::string_view TrimBlanks(std::string_view s) {
 size_t TagSlot(std::string_view t) {
   constexpr uint64_t kMul = 0x9e3779b97f4a7c15;
   uint64_t h = t.size();
-  const auto mix = [&h](uint64_t w) {
-    h = (h ^ w) * kMul;
-    h ^= h >> 29;
-  };
+  // The top byte of a product depends on every bit of the multiplicand: it is the slot.
+  const auto mix = [&h](uint64_t w) { h = (h ^ w) * kMul; };
   uint64_t w = 0;
   size_t i = 0;
   for (; i + 8 <= t.size(); i += 8) {
@@ -313,19 +311,23 @@ StatsdTagNames::StatsdTagNames(StatsdTagKeys keys) : keys_(std::move(keys)) {
   if (!keys_.empty()) entries_.resize(kEntries);
 }
 
+void StatsdTagNames::Fill(Entry& e, std::string_view tags) {
+  bool suffix_legal = false;
+  const std::string_view suffix = keys_.Compose(std::string_view(""), tags, out_, &suffix_legal);
+  e.tags_size = static_cast<uint32_t>(tags.size());
+  std::memcpy(e.tags, tags.data(), tags.size());
+  e.suffix_size = suffix.size() <= kMaxSuffix ? static_cast<uint32_t>(suffix.size()) : kLong;
+  if (e.suffix_size != kLong) std::memcpy(e.suffix, suffix.data(), suffix.size());
+  e.legal = suffix_legal;
+}
+
 std::string_view StatsdTagNames::Compose(std::string_view name, std::string_view tags,
                                          bool* legal) {
   if (tags.size() > kMaxTags || tags.empty()) return keys_.Compose(name, tags, out_, legal);
   // The suffix depends on the tag text alone: a name followed by it is what Compose writes.
   Entry& e = entries_[TagSlot(tags)];
   if (e.tags_size != tags.size() || std::memcmp(e.tags, tags.data(), tags.size()) != 0) {
-    bool suffix_legal = false;
-    const std::string_view suffix = keys_.Compose(std::string_view(""), tags, out_, &suffix_legal);
-    e.tags_size = static_cast<uint32_t>(tags.size());
-    std::memcpy(e.tags, tags.data(), tags.size());
-    e.suffix_size = suffix.size() <= kMaxSuffix ? static_cast<uint32_t>(suffix.size()) : kLong;
-    if (e.suffix_size != kLong) std::memcpy(e.suffix, suffix.data(), suffix.size());
-    e.legal = suffix_legal;
+    Fill(e, tags);
   }
   if (e.suffix_size == kLong) return keys_.Compose(name, tags, out_, legal);
   // A legal or mapped name has at most 255 bytes: name and suffix fit the buffer. The suffix is

@@ -105,6 +105,9 @@ class StatsdTagNames {
     char suffix[kMaxSuffix];
   };
 
+  // Composes the suffix of `tags` into `e`: out of line, so the lookup stays short.
+  [[gnu::noinline]] void Fill(Entry& e, std::string_view tags);
+
   const StatsdTagKeys keys_;
   std::vector<Entry> entries_;  // kEntries once there are keys
   char out_[kTaggedNameBuffer];
