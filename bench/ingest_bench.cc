@@ -117,6 +117,44 @@ void BM_DecodeStatsdTags(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeStatsdTags)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
+// The mix bench/ingest_e2e.py sends the agent, decoded alone: 10 000 names, 16 lines a
+// datagram, counters and gauges alternating, and with the argument P, P of every 100 names
+// timers (with the default statistics). A second passes with every pass over the names, so the
+// held gauges and the timers' statistics are handed on as in the listener. The series table
+// outgrows the faster caches, as in the agent.
+void BM_DecodeStatsdMix(benchmark::State& state) {
+  const int timers = static_cast<int>(state.range(0));
+  constexpr int kNames = 10000;
+  constexpr int kPer = 16;
+  std::vector<std::string> datagrams;
+  std::string d;
+  for (int i = 0; i < kNames; ++i) {
+    d += "host.subsystem.component.metric_number_" + std::to_string(i);
+    if (i % 100 < timers) {
+      d += ":" + std::to_string(1 + i % 250) + "|ms\n";
+    } else {
+      d += i % 2 == 0 ? ":1|c\n" : ":" + std::to_string(1 + i % 1000) + "|g\n";
+    }
+    if ((i + 1) % kPer == 0) datagrams.push_back(std::exchange(d, {}));
+  }
+  StatsdDecoder decoder(StatsdTagKeys(), "statsd",
+                        ParseTimerStatistics(kDefaultTimerStatistics).value());
+  Batch batch;
+  const StatsdDecoder::OnError on_error = [](const base::Error&) {};
+  uint32_t second = 1500000000;
+  size_t i = 0;
+  for (auto _ : state) {
+    batch.Clear();
+    decoder.DecodeDatagram(datagrams[i], telemetry::Ts(second), batch, on_error);
+    if (++i == datagrams.size()) {
+      i = 0;
+      decoder.Flush(telemetry::Ts(++second), batch);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPer);
+}
+BENCHMARK(BM_DecodeStatsdMix)->Arg(0)->Arg(20);
+
 size_t HeapBytes() {
   const struct mallinfo2 mi = mallinfo2();
   return mi.uordblks + mi.hblkhd;

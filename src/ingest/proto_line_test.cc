@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -184,6 +185,37 @@ TEST(LegalMetricNameTest, AgreesWithTheNameRule) {
   names.push_back("a" + std::string(255, 'x'));
   for (const std::string& n : names) {
     ASSERT_EQ(LegalMetricName(n), telemetry::ValidMetricName(n)) << testing::PrintToString(n);
+  }
+}
+
+TEST(ScanMetricNameUntilColonTest, AgreesWithTheNameRuleAtEveryPosition) {
+  // Names across the 16-byte blocks of the wide scan and around the length limit, each byte in
+  // turn replaced by one of every class; the name ends at the first ':' or at the input's end.
+  const std::string alphabet = std::string("aZ09._-?:/ ÿ") + std::string(1, '\0');
+  std::vector<size_t> lengths;
+  for (size_t len = 1; len <= 50; ++len) lengths.push_back(len);
+  for (size_t len = 250; len <= 260; ++len) lengths.push_back(len);
+  for (size_t len : lengths) {
+    std::string plain(len, 'b');
+    plain[0] = 'a';
+    std::string dotted = plain;  // "ab.b.b...": one more dot makes ".."
+    for (size_t k = 2; k < len; k += 2) dotted[k] = '.';
+    for (const std::string& base : {plain, dotted}) {
+      for (size_t j = 0; j < len; ++j) {
+        for (char c : alphabet) {
+          std::string name = base;
+          name[j] = c;
+          for (const std::string& input : {name, name + ":1|c", name + ":1|c|#tag:value"}) {
+            const size_t end = std::min(input.find(':'), input.size());
+            bool legal = false;
+            ASSERT_EQ(ScanMetricNameUntilColon(input.data(), input.size(), &legal), end)
+                << testing::PrintToString(input);
+            ASSERT_EQ(legal, end > 0 && telemetry::ValidMetricName(input.substr(0, end)))
+                << testing::PrintToString(input);
+          }
+        }
+      }
+    }
   }
 }
 

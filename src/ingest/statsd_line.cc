@@ -133,7 +133,7 @@ StatsdError ParseStatsdLine(std::string_view line, std::string& scratch, StatsdL
 
 StatsdDecoder::StatsdDecoder(StatsdTagKeys tag_keys, std::string_view listener,
                              std::vector<TimerStatistic> timer_statistics)
-    : tag_keys_(std::move(tag_keys)),
+    : tag_names_(std::move(tag_keys)),
       timer_statistics_(std::move(timer_statistics)),
       events_skipped_(stats::Default().GetCounter("hv_aggregator_statsd_skipped_total",
                                                   "DogStatsD events and service checks skipped",
@@ -169,10 +169,10 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     (l.kind == StatsdLine::Kind::kEvent ? events_skipped_ : checks_skipped_).Add(1);
     return StatsdError::kNone;
   }
-  if (!tag_keys_.empty() && !l.tags.empty()) {
+  if (!tag_names_.empty() && !l.tags.empty()) {
     // The name with the listed tags is written to a buffer of the decoder: no allocation.
     bool legal = false;
-    l.name = tag_keys_.Compose(l.name, l.tags, tagged_name_.data(), &legal);
+    l.name = tag_names_.Compose(l.name, l.tags, &legal);
     if (!legal) {
       return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s", l.name);
     }

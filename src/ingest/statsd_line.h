@@ -173,8 +173,7 @@ class StatsdDecoder {
   // Rebuilds the index for the series as they stand, with room for twice as many.
   void Reindex();
 
-  const StatsdTagKeys tag_keys_;
-  std::array<char, kTaggedNameBuffer> tagged_name_;  // a name with its tags
+  StatsdTagNames tag_names_;  // the names of tagged lines
   std::string scratch_;
   // The series in a dense vector and an open-addressing index over it: each slot holds a
   // series' position + 1 (0: empty), probed linearly from the name's hash; at most half full.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "base/text.h"
 #include "ingest/text_scan.h"
@@ -66,6 +67,18 @@ class NameWriter {
     std::memcpy(out_ + size_, p, n);
     size_ += n;
   }
+  // Appends p[0, n) where p[0, 16) may be read: a short text is moved as one block of 16 bytes,
+  // cheaper than a call to memcpy for a few bytes.
+  void append_padded(const char* p, size_t n) {
+    if (n > 16 || kTaggedNameBuffer - size_ < 16) {
+      append(p, n);
+      return;
+    }
+    char block[16];
+    std::memcpy(block, p, 16);
+    std::memcpy(out_ + size_, block, 16);
+    size_ += n;
+  }
   void push_back(char c) {
     if (size_ == kTaggedNameBuffer) {
       cut_ = true;
@@ -79,6 +92,42 @@ class NameWriter {
   std::string_view view(size_t from = 0) const {
     return std::string_view(out_ + from, size_ - from);
   }
+#if defined(__SSE2__)
+  // Appends p[0, n) when n <= 16 and all its bytes are kept, p[0, 16) being readable: checked and
+  // moved as one block. Returns false, having written nothing, otherwise; *dots tells whether two
+  // of the bytes were adjacent dots.
+  bool append_kept_block(const char* p, size_t n, bool* dots) {
+    if (n > 16 || kTaggedNameBuffer - size_ < 16) return false;
+    const NameBlock b = ClassifyNameBlock(p);
+    const unsigned bytes = (1u << n) - 1;
+    if ((b.allowed & bytes) != bytes) return false;
+    const unsigned d = b.dots & bytes;
+    *dots = (d & (d << 1)) != 0;
+    std::memcpy(out_ + size_, p, 16);
+    size_ += n;
+    return true;
+  }
+#endif
+  // Copies `text` while it holds only bytes a name keeps and room lasts; returns how many it
+  // copied, and in *dots whether two of them were adjacent dots.
+  size_t append_kept(std::string_view text, bool* dots) {
+    const size_t room = kTaggedNameBuffer - size_;
+    const size_t n = text.size() < room ? text.size() : room;
+    bool prev_dot = false;
+    bool twice = false;
+    size_t i = 0;
+    for (; i < n; ++i) {
+      const char c = text[i];
+      if (Class(c) != kKeep) break;
+      const bool dot = c == '.';
+      twice |= prev_dot & dot;
+      prev_dot = dot;
+      out_[size_ + i] = c;
+    }
+    size_ += i;
+    *dots = twice;
+    return i;
+  }
 
  private:
   char* out_;
@@ -86,10 +135,55 @@ class NameWriter {
   bool cut_ = false;
 };
 
+// Whether p[0, n) and q[0, n) are the same bytes, where p[0, readable) and q[0, 16) may be read:
+// one block of 16 bytes when it can, else a loop; either is cheaper than a call for a tag key.
+bool SameBytes(const char* p, size_t readable, const char* q, size_t n) {
+#if defined(__SSE2__)
+  if (n <= 16 && readable >= 16) {
+    const unsigned bytes = (1u << n) - 1;
+    return (SameBytesMask(p, q) & bytes) == bytes;
+  }
+#else
+  (void)readable;
+#endif
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
+}
+
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
+}
+
+// The slot of a tag text among StatsdTagNames' entries: a multiply-fold 8 bytes at a time,
+// cheaper than the keyed series hash. A text that shares a slot with another only costs a
+// composition, so the hash need not withstand chosen texts. REQUIRES: !t.empty().
+size_t TagSlot(std::string_view t) {
+  constexpr uint64_t kMul = 0x9e3779b97f4a7c15;
+  uint64_t h = t.size();
+  // The top byte of a product depends on every bit of the multiplicand: it is the slot.
+  const auto mix = [&h](uint64_t w) { h = (h ^ w) * kMul; };
+  uint64_t w = 0;
+  size_t i = 0;
+  for (; i + 8 <= t.size(); i += 8) {
+    std::memcpy(&w, t.data() + i, 8);
+    mix(w);
+  }
+  if (i < t.size()) {
+    w = 0;
+    if (t.size() >= 8) {
+      std::memcpy(&w, t.data() + t.size() - 8, 8);  // the last 8 bytes, some of them again
+    } else {
+      for (size_t k = 0; k < t.size(); ++k) {
+        w |= uint64_t{static_cast<unsigned char>(t[k])} << 8 * k;
+      }
+    }
+    mix(w);
+  }
+  return static_cast<size_t>(h >> 56);  // StatsdTagNames::kEntries slots
 }
 
 }  // namespace
@@ -123,71 +217,126 @@ base::Result<StatsdTagKeys> StatsdTagKeys::Parse(std::string_view list) {
     if (out.keys_.size() == kMaxKeys) {
       return base::Error(base::Sprintf("statsd-tags: more than %d tag keys", kMaxKeys));
     }
+    out.texts_[out.keys_.size()] = {static_cast<uint32_t>(out.dotted_.size()),
+                                    static_cast<uint32_t>(key.size())};
     out.keys_.emplace_back(key);
-    out.dotted_.push_back("." + std::string(key) + ".");
+    out.dotted_ += '.';
+    out.dotted_ += key;
+    out.dotted_ += '.';
     const auto first = static_cast<unsigned char>(key[0]);
     out.first_bytes_[first >> 6] |= uint64_t{1} << (first & 63);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
+  out.dotted_.append(16, '\0');
   return out;
 }
 
 std::string_view StatsdTagKeys::Compose(std::string_view name, std::string_view tags, char* out,
                                         bool* legal) const {
   // One pass over the tags finds the first tag of every listed key; they are written in the
-  // order of the list afterwards. A tag is "key:value" or a bare "key". Left uninitialised but
-  // for the bits of `found`: clearing them all would cost more than the pass.
+  // order of the list afterwards. A tag is "key:value" or a bare "key". The commas are found 16
+  // bytes at a time. Left uninitialised but for the bits of `found`: clearing them all would
+  // cost more than the pass.
   const char* value_at[kMaxKeys];
   size_t value_size[kMaxKeys];
   uint32_t found = 0;
-  size_t missing = keys_.size();
-  const char* p = tags.data();
-  const char* const end = p + tags.size();
-  while (p < end && missing > 0) {
-    const void* comma = std::memchr(p, ',', static_cast<size_t>(end - p));
-    const char* const tag_end = comma != nullptr ? static_cast<const char*>(comma) : end;
-    const size_t tag_size = static_cast<size_t>(tag_end - p);
-    // Most tags start with a byte no listed key starts with.
-    const auto first = static_cast<unsigned char>(*p);
-    if ((first_bytes_[first >> 6] >> (first & 63) & 1) != 0) {
+  const uint32_t all = (uint32_t{1} << keys_.size()) - 1;
+  const char* const text = dotted_.data();
+  const char* const tags_end = tags.data() + tags.size();
+  size_t start = 0;  // of the tag being cut
+  for (size_t block = 0; block < tags.size() && found != all; block += 16) {
+    uint32_t cuts = ByteMask16(tags, block, ',');
+    if (tags.size() - block <= 16) cuts |= uint32_t{1} << (tags.size() - block);  // the last tag
+    for (; cuts != 0 && found != all; cuts &= cuts - 1) {
+      const size_t end = block + static_cast<size_t>(__builtin_ctz(cuts));
+      const char* const p = tags.data() + start;
+      const size_t tag_size = end - start;
+      start = end + 1;
+      if (tag_size == 0) continue;
+      // Most tags start with a byte no listed key starts with.
+      const auto first = static_cast<unsigned char>(*p);
+      if ((first_bytes_[first >> 6] >> (first & 63) & 1) == 0) continue;
       for (size_t k = 0; k < keys_.size(); ++k) {
-        const std::string& dotted = dotted_[k];  // ".<key>."
-        const size_t key_size = dotted.size() - 2;
+        const size_t key_size = texts_[k].size;
         if ((found >> k & 1) != 0 || tag_size < key_size ||
             (tag_size > key_size && p[key_size] != ':') ||
-            std::memcmp(p, dotted.data() + 1, key_size) != 0) {
+            !SameBytes(p, tags.size() - (end - tag_size), text + texts_[k].at + 1, key_size)) {
           continue;
         }
         found |= uint32_t{1} << k;
-        --missing;
-        value_at[k] = tag_size > key_size ? p + key_size + 1 : tag_end;
-        value_size[k] = static_cast<size_t>(tag_end - value_at[k]);
+        value_at[k] = tag_size > key_size ? p + key_size + 1 : p + tag_size;
+        value_size[k] = static_cast<size_t>(p + tag_size - value_at[k]);
         break;
       }
     }
-    p = tag_end + 1;
   }
   NameWriter w(out);
   w.append(name.data(), name.size());
   *legal = true;
   for (size_t k = 0; k < keys_.size(); ++k) {
     if ((found >> k & 1) == 0) continue;
-    w.append(dotted_[k].data(), dotted_[k].size());
+    w.append_padded(text + texts_[k].at, texts_[k].size + 2);
     const size_t from = w.size();
-    AppendMapped(std::string_view(value_at[k], value_size[k]), w);
+    const std::string_view raw(value_at[k], value_size[k]);
+    bool dots = false;
+#if defined(__SSE2__)
+    const bool block =
+        tags_end - value_at[k] >= 16 && w.append_kept_block(value_at[k], value_size[k], &dots);
+#else
+    const bool block = false;
+#endif
+    if (!block) {
+      const size_t kept = w.append_kept(raw, &dots);
+      if (kept < raw.size()) {
+        // A value with bytes to map (or one that meets the end of the buffer): the plain way.
+        AppendMapped(raw.substr(kept), w);
+        dots = w.view(from).find("..") != std::string_view::npos;
+      }
+    }
     // The value holds only bytes the rule allows; its dots must still not make "..", nor end
     // the name.
     const std::string_view value = w.view(from);
     if (value.empty()) {
       w.pop_back();  // no value, or nothing of it kept: the key alone
-    } else if (value.front() == '.' || value.back() == '.' ||
-               value.find("..") != std::string_view::npos) {
+    } else if (dots || value.front() == '.' || value.back() == '.') {
       *legal = false;
     }
   }
   if (w.cut() || w.size() > telemetry::kMaxMetricNameLength) *legal = false;
   return w.view();
+}
+
+StatsdTagNames::StatsdTagNames(StatsdTagKeys keys) : keys_(std::move(keys)) {
+  if (!keys_.empty()) entries_.resize(kEntries);
+}
+
+void StatsdTagNames::Fill(Entry& e, std::string_view tags) {
+  bool suffix_legal = false;
+  const std::string_view suffix = keys_.Compose(std::string_view(""), tags, out_, &suffix_legal);
+  e.tags_size = static_cast<uint32_t>(tags.size());
+  std::memcpy(e.tags, tags.data(), tags.size());
+  e.suffix_size = suffix.size() <= kMaxSuffix ? static_cast<uint32_t>(suffix.size()) : kLong;
+  if (e.suffix_size != kLong) std::memcpy(e.suffix, suffix.data(), suffix.size());
+  e.legal = suffix_legal;
+}
+
+std::string_view StatsdTagNames::Compose(std::string_view name, std::string_view tags,
+                                         bool* legal) {
+  if (tags.size() > kMaxTags || tags.empty()) return keys_.Compose(name, tags, out_, legal);
+  // The suffix depends on the tag text alone: a name followed by it is what Compose writes.
+  Entry& e = entries_[TagSlot(tags)];
+  if (e.tags_size != tags.size() || std::memcmp(e.tags, tags.data(), tags.size()) != 0) {
+    Fill(e, tags);
+  }
+  if (e.suffix_size == kLong) return keys_.Compose(name, tags, out_, legal);
+  // A legal or mapped name has at most 255 bytes: name and suffix fit the buffer. The suffix is
+  // moved as its whole slot, a copy of fixed size.
+  std::memcpy(out_, name.data(), name.size());
+  std::memcpy(out_ + name.size(), e.suffix, kMaxSuffix);
+  const size_t size = name.size() + e.suffix_size;
+  *legal = e.legal && size <= telemetry::kMaxMetricNameLength;
+  return std::string_view(out_, size);
 }
 
 }  // namespace hv::ingest

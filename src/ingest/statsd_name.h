@@ -61,9 +61,56 @@ class StatsdTagKeys {
                            bool* legal) const;
 
  private:
+  // Where a key's ".<key>." starts in dotted_, and the key's length.
+  struct KeyText {
+    uint32_t at = 0;
+    uint32_t size = 0;
+  };
+
   std::vector<std::string> keys_;
-  std::vector<std::string> dotted_;  // ".<key>." of each key, as written into names
-  uint64_t first_bytes_[4] = {};     // the first bytes of the keys, one bit each
+  // ".<key>." of each key, as written into names, back to back; padded so that the text of any
+  // key can be read 16 bytes at a time.
+  std::string dotted_;
+  KeyText texts_[kMaxKeys];
+  uint64_t first_bytes_[4] = {};  // the first bytes of the keys, one bit each
+};
+
+// The series names a decoder makes of tagged lines: StatsdTagKeys::Compose, with the suffix the
+// listed tags make of a tag text remembered, so that a line whose tags repeat those of an
+// earlier line costs a lookup instead of a composition (clients send the same few tag sets over
+// and over). The suffixes are kept in kEntries slots chosen by the tag text's hash, the last
+// text of a slot winning; a tag text over kMaxTags bytes or a suffix over kMaxSuffix bytes is
+// composed every time. Not safe for concurrent use.
+class StatsdTagNames {
+ public:
+  static constexpr size_t kEntries = 256;  // one per value of a hash's top byte
+  static constexpr size_t kMaxTags = 96;
+  static constexpr size_t kMaxSuffix = 64;
+
+  explicit StatsdTagNames(StatsdTagKeys keys);
+
+  bool empty() const { return keys_.empty(); }
+
+  // As StatsdTagKeys::Compose, into a buffer of the object: valid until the next call.
+  std::string_view Compose(std::string_view name, std::string_view tags, bool* legal);
+
+ private:
+  static constexpr uint32_t kLong = ~uint32_t{0};  // a suffix over kMaxSuffix bytes
+
+  struct Entry {
+    uint32_t tags_size = 0;    // 0: empty slot
+    uint32_t suffix_size = 0;  // or kLong: the tag text is composed every time
+    bool legal = false;        // the suffix keeps the name rule
+    char tags[kMaxTags];
+    char suffix[kMaxSuffix];
+  };
+
+  // Composes the suffix of `tags` into `e`: out of line, so the lookup stays short.
+  [[gnu::noinline]] void Fill(Entry& e, std::string_view tags);
+
+  const StatsdTagKeys keys_;
+  std::vector<Entry> entries_;  // kEntries once there are keys
+  char out_[kTaggedNameBuffer];
 };
 
 }  // namespace hv::ingest

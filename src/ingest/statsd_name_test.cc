@@ -94,6 +94,46 @@ TEST(StatsdTagsTest, ListedTagsBecomePartOfTheName) {
   }
 }
 
+// The decoder remembers the suffix each tag text made: a tag text seen again, among more texts
+// than it keeps, or one too long to keep, names its line as it did the first time.
+TEST(StatsdTagsTest, RepeatedTagTextsNameTheirLinesAsTheFirstTime) {
+  base::Result<StatsdTagKeys> keys = StatsdTagKeys::Parse("status,region");
+  ASSERT_TRUE(keys.ok());
+  StatsdDecoder d(*keys);
+  const std::string long_value(70, 'x');  // a suffix longer than a kept one
+  const std::string long_tags = "a:" + std::string(100, 'y') + ",status:7";  // a text too long
+  const std::string long_name = "n" + std::string(248, 'm');
+  std::string datagram;
+  std::vector<std::string> want_names;
+  std::vector<std::string> want_errors;
+  for (int round = 0; round < 2; ++round) {
+    // Far more texts than there are slots, differing in the middle, each seen twice.
+    for (int i = 0; i < 1000; ++i) {
+      const std::string tags = "env:prod,status:" + std::to_string(i) + ",host:web01";
+      datagram += "h" + std::to_string(round) + ":1|c|#" + tags + "\n";
+      want_names.push_back("h" + std::to_string(round) + ".status." + std::to_string(i));
+    }
+    datagram += "a:1|c|#region:" + long_value + "\n";
+    want_names.push_back("a.region." + long_value);
+    datagram += "b:1|c|#" + long_tags + "\n";
+    want_names.push_back("b.status.7");
+    // One text, legal after a short name, too long after a long one, illegal after any.
+    datagram += "c:1|c|#status:1234\n" + long_name + ":1|c|#status:1234\n";
+    want_names.push_back("c.status.1234");
+    want_errors.push_back("statsd name isn't a legal metric name: " + long_name + ".status.1234");
+    datagram += "d:1|c|#status:1..2\n";
+    want_errors.push_back("statsd name isn't a legal metric name: d.status.1..2");
+  }
+  Batch batch;
+  std::vector<std::string> errors;
+  d.DecodeDatagram(datagram, Ts(kNow), batch,
+                   [&](const base::Error& e) { errors.push_back(e.message()); });
+  std::vector<std::string> names;
+  for (const telemetry::ObservationView o : batch) names.emplace_back(o.Name);
+  EXPECT_EQ(names, want_names);
+  EXPECT_EQ(errors, want_errors);
+}
+
 TEST(StatsdTagsTest, ParsesTheKeyList) {
   struct Case {
     std::string list;

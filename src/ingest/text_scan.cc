@@ -137,10 +137,12 @@ bool LegalMetricName(std::string_view name) {
   return ScanMetricName(name.data(), name.size(), &legal) == name.size() && legal;
 }
 
-size_t ScanMetricNameUntilColon(const char* p, size_t n, bool* legal) {
-  // The same walk as ScanMetricName with ':' ending the name, which may also be empty. A copy
-  // rather than a shared template, so the text decoder's loop stays exactly the code it was
-  // (see the alignment note in CMakeLists.txt).
+namespace {
+
+// ScanMetricNameUntilColon a byte at a time: the same walk as ScanMetricName with ':' ending the
+// name, which may also be empty. A copy rather than a shared template, so the text decoder's
+// loop stays exactly the code it was (see the alignment note in CMakeLists.txt).
+size_t ScanUntilColonBytewise(const char* p, size_t n, bool* legal) {
   const auto* b = reinterpret_cast<const unsigned char*>(p);
   if (b[0] == ':') {
     *legal = false;
@@ -159,6 +161,64 @@ size_t ScanMetricNameUntilColon(const char* p, size_t n, bool* legal) {
   }
   *legal = ok != 0 && (dots & 4) == 0 && b[i - 1] != '.' && i <= 255;
   return i;
+}
+
+#if defined(__SSE2__)
+
+// ScanMetricNameUntilColon 16 bytes at a time. REQUIRES: n >= 16.
+size_t ScanUntilColonWide(const char* p, size_t n, bool* legal) {
+  unsigned refused = 0;   // bytes of the name the rule forbids
+  unsigned doubled = 0;   // dots that follow a dot
+  unsigned prev_dot = 0;  // the last byte of the previous block was a dot
+  size_t i = 0;
+  NameBlock blk;
+  unsigned stop;  // the bits of the colons ending the name in `blk`, and of its end
+  for (;;) {
+    if (n - i < 16) {
+      // The last, partial block is read as the 16 bytes ending at p[n], its bytes already seen
+      // shifted out.
+      const auto left = static_cast<unsigned>(n - i);
+      blk = ClassifyNameBlock(p + n - 16);
+      blk.allowed >>= 16 - left;
+      blk.dots >>= 16 - left;
+      stop = (blk.colons >> (16 - left)) | (1u << left);
+      break;
+    }
+    blk = ClassifyNameBlock(p + i);
+    if (blk.colons != 0) {
+      stop = blk.colons;
+      break;
+    }
+    // A whole block of the name.
+    refused |= ~blk.allowed & 0xffff;
+    doubled |= blk.dots & ((blk.dots << 1) | prev_dot);
+    prev_dot = blk.dots >> 15;
+    i += 16;
+  }
+  // The name's bytes in the last block: up to the first colon or the end of the input.
+  const auto k = static_cast<unsigned>(__builtin_ctz(stop));
+  const unsigned name = (1u << k) - 1;
+  refused |= ~blk.allowed & name;
+  const unsigned dots = blk.dots & name;
+  doubled |= dots & ((dots << 1) | prev_dot);
+  i += k;
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  *legal = i > 0 && refused == 0 && doubled == 0 && (kNameBytes[b[0]] & 2) != 0 &&
+           b[i - 1] != '.' && i <= 255;
+  return i;
+}
+
+#endif
+
+}  // namespace
+
+size_t ScanMetricNameUntilColon(const char* p, size_t n, bool* legal) {
+#if defined(__SSE2__)
+  // A StatsD name is mostly 20 to 80 bytes: a block of 16 at a time costs a fifth of a byte at
+  // a time. Inputs shorter than a block take the byte loop.
+  if (n >= 16) return ScanUntilColonWide(p, n, legal);
+#endif
+  return ScanUntilColonBytewise(p, n, legal);
 }
 
 }  // namespace hv::ingest

@@ -2,8 +2,13 @@
 
 // Locale-independent, allocation-free scanning of the text line protocol's fields.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hv::ingest {
 
@@ -28,5 +33,63 @@ size_t ScanMetricName(const char* p, size_t n, bool* legal);
 
 // Like ScanMetricName for a name that ends at the first ':' (a StatsD line's name).
 size_t ScanMetricNameUntilColon(const char* p, size_t n, bool* legal);
+
+#if defined(__SSE2__)
+
+// One bit per byte of a 16-byte block (bit i: p[i]): the bytes a name may hold, the dots, the
+// colons.
+struct NameBlock {
+  unsigned allowed;
+  unsigned dots;
+  unsigned colons;
+};
+
+// Classifies p[0, 16).
+inline NameBlock ClassifyNameBlock(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // A byte is in [lo, hi] when (byte - lo) mod 256 <= hi - lo: shifted by 0x80, that is one
+  // signed compare, and a byte of 0x80 or above falls outside every range as it should.
+  const auto in_range = [](__m128i x, char lo, char hi) {
+    const __m128i shifted = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo)));
+    return _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(-128 + (hi - lo) + 1)), shifted);
+  };
+  const __m128i letter = in_range(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+  const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+  __m128i allowed = _mm_or_si128(letter, in_range(v, '0', '9'));
+  allowed = _mm_or_si128(allowed, in_range(v, '-', '.'));
+  allowed = _mm_or_si128(allowed, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+  allowed = _mm_or_si128(allowed, _mm_cmpeq_epi8(v, _mm_set1_epi8('?')));
+  return NameBlock{static_cast<unsigned>(_mm_movemask_epi8(allowed)),
+                   static_cast<unsigned>(_mm_movemask_epi8(dot)),
+                   static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(':'))))};
+}
+
+// The bytes of p[0, 16) that equal q[0, 16), as bits.
+inline unsigned SameBytesMask(const char* p, const char* q) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+}
+
+#endif
+
+// The bytes of s[from, from + 16) equal to `c`, as bits (bit i: s[from + i]); the block is cut at
+// the end of `s`. Reads the block at once where the machine can (SSE2) and `s` holds 16 bytes.
+// REQUIRES: from < s.size().
+inline uint32_t ByteMask16(std::string_view s, size_t from, char c) {
+  const size_t left = s.size() - from;
+#if defined(__SSE2__)
+  if (s.size() >= 16) {
+    // The last, partial block is read as the 16 bytes ending at the end of `s`.
+    const size_t at = left < 16 ? s.size() - 16 : from;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+    const auto m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+    return left < 16 ? m >> (16 - left) : m;
+  }
+#endif
+  uint32_t m = 0;
+  for (size_t i = 0; i < left && i < 16; ++i) m |= static_cast<uint32_t>(s[from + i] == c) << i;
+  return m;
+}
 
 }  // namespace hv::ingest
