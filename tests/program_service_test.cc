@@ -148,8 +148,9 @@ TEST(ServiceTest, ABurstSentJustBeforeTheStopIsCountedWhole) {
   EXPECT_EQ(series.Counter.Value(), kDatagrams * kLines) << a.Stderr();
   const telemetry::Deriver* deriver = series.Counter.GetDeriver();
   ASSERT_NE(deriver, nullptr);
-  // What no rate carried yet goes out with the next start's first rate of the counter, spread
-  // over the seconds since the last one (a counter's point is a rate per second).
+  // What no rate carried yet was received in the second of the last step: the next start's
+  // first step gives the counter that second's rate, whole, whatever seconds passed since (a
+  // counter's point is a rate per second).
   const double pending = series.Counter.Value() - deriver->PrevVal;
   const uint32_t since = deriver->PrevTs.Seconds();
   ASSERT_TRUE(a.Start({}, {kMinuteEnv}));
@@ -161,14 +162,14 @@ TEST(ServiceTest, ABurstSentJustBeforeTheStopIsCountedWhole) {
           const auto it = up.find("burst.count");
           if (it == up.end()) return false;
           for (const Point& p : it->second) {
-            if (p.second > since && (!first || p.second < first->second)) first = p;
+            if (p.second >= since && (!first || p.second < first->second)) first = p;
           }
           return first.has_value();
         },
         seconds(60), "the next start uploads the rest of the burst"))
         << a.Stderr();
-    // The rate of second s covers the seconds after `since` up to the step at s + 1.
-    EXPECT_NEAR(first->value * (first->second + 1 - since), pending, 1e-6 * pending) << a.Stderr();
+    EXPECT_EQ(first->second, since) << a.Stderr();
+    EXPECT_NEAR(first->value, pending, 1e-6 * pending) << a.Stderr();
   }
   StopCleanly(a);
 }
