@@ -23,9 +23,9 @@ function(hv_library)
 endfunction()
 
 # With HV_PCH a library or a tool reuses the libraries' precompiled header
-# (src/base/precompiled.h), built once by hv_lib_pch. That target has no definitions of its own, so a library's
-# definitions (fmt's, Boost's) never make GCC refuse the header; the compile flags are the
-# build's for every library alike.
+# (src/base/precompiled.h), built once by hv_lib_pch. That target has no definitions of its
+# own, so a library's definitions (fmt's, Boost's) never make GCC refuse the header; the
+# compile flags are the build's for every library alike.
 function(hv_reuse_lib_pch target)
   if(NOT HV_PCH)
     return()
