@@ -43,7 +43,9 @@ fi
 
 if has_stage asan; then
   echo "== ASan+UBSan build"
-  configure build/asan -DHV_SANITIZE=address -DHV_BUILD_BENCH=OFF
+  # The tests of each module are compiled a few sources to a unit here; the plain stage has
+  # compiled each of them on its own.
+  configure build/asan -DHV_SANITIZE=address -DHV_BUILD_BENCH=OFF -DHV_UNITY_TESTS=ON
   cmake --build build/asan -j "$JOBS" --target hv_tests
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest -j "$JOBS" --timeout 600)

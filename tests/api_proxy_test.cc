@@ -16,7 +16,7 @@
 #include "support/pki.h"
 #include "support/temp_dir.h"
 
-namespace hv::api {
+namespace hv::api::proxy_test {
 namespace {
 
 using records::HostMetrics;
@@ -181,4 +181,4 @@ INSTANTIATE_TEST_SUITE_P(Proxies, ApiProxyTest,
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
-}  // namespace hv::api
+}  // namespace hv::api::proxy_test

@@ -12,7 +12,7 @@
 #include "support/peers.h"
 #include "support/pki.h"
 
-namespace hv::api {
+namespace hv::api::sink_test {
 namespace {
 
 using records::ConfigData;
@@ -165,4 +165,4 @@ TEST(ApiSinkFaultTest, TotalTimeOutCutsASlowAnswer) {
 }
 
 }  // namespace
-}  // namespace hv::api
+}  // namespace hv::api::sink_test

@@ -22,7 +22,7 @@
 #include "support/pki.h"
 #include "support/temp_dir.h"
 
-namespace hv::archive {
+namespace hv::archive::s3rver_test {
 namespace {
 
 using test_support::TempDir;
@@ -216,4 +216,4 @@ TEST(S3rverTest, ArchiveThroughSocks5) {
 }
 
 }  // namespace
-}  // namespace hv::archive
+}  // namespace hv::archive::s3rver_test

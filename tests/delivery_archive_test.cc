@@ -20,7 +20,7 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
-namespace hv::delivery {
+namespace hv::delivery::archive_test {
 namespace {
 
 using test_support::kDefaultDeadline;
@@ -162,4 +162,4 @@ TEST_F(DeliveryArchiveTest, SixthSnapshotArchivesTheOldestBatch) {
 }
 
 }  // namespace
-}  // namespace hv::delivery
+}  // namespace hv::delivery::archive_test

@@ -28,7 +28,7 @@
 #include "support/pki.h"
 #include "support/wait.h"
 
-namespace hv::delivery {
+namespace hv::delivery::sink_test {
 namespace {
 
 namespace json = boost::json;
@@ -328,4 +328,4 @@ TEST_F(DeliverySinkTest, ConnectTimeoutRaisesOneEventPerFailedBatch) {
 }
 
 }  // namespace
-}  // namespace hv::delivery
+}  // namespace hv::delivery::sink_test

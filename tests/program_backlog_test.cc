@@ -25,7 +25,7 @@
 #include "records/json_writer.h"
 #include "records/records.h"
 
-namespace hv::program_test {
+namespace hv::program_test::backlog_test {
 namespace {
 
 constexpr int kMinuteSeconds = 4;
@@ -236,4 +236,4 @@ TEST(BacklogTest, PastTheBacklogTheOldestMinuteIsArchivedToS3) {
 }
 
 }  // namespace
-}  // namespace hv::program_test
+}  // namespace hv::program_test::backlog_test

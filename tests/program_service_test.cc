@@ -25,7 +25,7 @@
 #include "runtime/clock.h"
 #include "telemetry/deriver.h"
 
-namespace hv::program_test {
+namespace hv::program_test::service_test {
 namespace {
 
 using std::chrono::seconds;
@@ -278,4 +278,4 @@ TEST(ServiceTest, NotifiesTheServiceManagerAndReloadsOnHangup) {
 }
 
 }  // namespace
-}  // namespace hv::program_test
+}  // namespace hv::program_test::service_test

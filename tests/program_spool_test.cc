@@ -23,7 +23,7 @@
 #include "base/gzip.h"
 #include "program_agent.h"
 
-namespace hv::program_test {
+namespace hv::program_test::spool_test {
 namespace {
 
 constexpr int kMinuteSeconds = 3;
@@ -232,4 +232,4 @@ TEST(SpoolTest, PastTheSpoolBoundTheOldestMinutesExpire) {
 }
 
 }  // namespace
-}  // namespace hv::program_test
+}  // namespace hv::program_test::spool_test

@@ -15,7 +15,7 @@
 #include "runtime/clock.h"
 #include "stats/stats.h"
 
-namespace hv::accum {
+namespace hv::accum::aggregator_test {
 namespace {
 
 using telemetry::DataPoint;
@@ -577,4 +577,4 @@ TEST_F(AggregatorTest, ScatteredSecondsGiveAFlushFewMatrices) {
 }
 
 }  // namespace
-}  // namespace hv::accum
+}  // namespace hv::accum::aggregator_test

@@ -20,7 +20,7 @@
 #include "telemetry/key_codec.h"
 #include "telemetry/observation_vector.h"
 
-namespace hv::accum {
+namespace hv::accum::state_test {
 namespace {
 
 using telemetry::Counter;
@@ -497,9 +497,9 @@ TEST_F(StateTest, NonFinitePointsInTheFileAreDropped) {
 }
 
 }  // namespace
-}  // namespace hv::accum
+}  // namespace hv::accum::state_test
 
-namespace hv::accum {
+namespace hv::accum::state_test {
 namespace {
 
 using telemetry::DataPoint;
@@ -649,4 +649,4 @@ TEST_F(StateFormatTest, ASeriesSavedTwiceFails) {
 }
 
 }  // namespace
-}  // namespace hv::accum
+}  // namespace hv::accum::state_test

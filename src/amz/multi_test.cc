@@ -12,7 +12,7 @@
 #include "base/encoding.h"
 #include "support/loopback_server.h"
 
-namespace hv::amz {
+namespace hv::amz::multi_test {
 namespace {
 
 using test_support::ReadRequest;
@@ -159,4 +159,4 @@ TEST(MultiTest, PartWithoutETagAndAbort) {
 }
 
 }  // namespace
-}  // namespace hv::amz
+}  // namespace hv::amz::multi_test

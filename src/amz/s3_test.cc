@@ -10,7 +10,7 @@
 #include "amz/test_clock.h"
 #include "support/loopback_server.h"
 
-namespace hv::amz {
+namespace hv::amz::s3_test {
 namespace {
 
 using test_support::ReadRequest;
@@ -339,4 +339,4 @@ TEST(S3XmlTest, EntitiesOfADoctypeAreNeverLoaded) {
 }
 
 }  // namespace
-}  // namespace hv::amz
+}  // namespace hv::amz::s3_test

@@ -14,7 +14,7 @@
 
 #include "base/gzip.h"
 
-namespace hv::api {
+namespace hv::api::client_test {
 namespace {
 
 using records::Agent;
@@ -477,4 +477,4 @@ TEST(ApiClientSecretTest, TokenAppearsInNoErrorText) {
 }
 
 }  // namespace
-}  // namespace hv::api
+}  // namespace hv::api::client_test

@@ -10,7 +10,7 @@
 #include "base/gzip.h"
 #include "support/loopback_server.h"
 
-namespace hv::archive {
+namespace hv::archive::dumpster_test {
 namespace {
 
 using test_support::ReadRequest;
@@ -279,4 +279,4 @@ TEST(ArchiveEntryTest, CorruptObjects) {
 }
 
 }  // namespace
-}  // namespace hv::archive
+}  // namespace hv::archive::dumpster_test

@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 
-namespace hv::config {
+namespace hv::config::flag_set_test {
 namespace {
 
 using std::chrono::nanoseconds;
@@ -248,4 +248,4 @@ TEST(FlagSetTest, ErrorsAndListingGoToTheOutput) {
 }
 
 }  // namespace
-}  // namespace hv::config
+}  // namespace hv::config::flag_set_test

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace hv::ingest {
+namespace hv::ingest::statsd_line_test {
 namespace {
 
 using telemetry::Ts;
@@ -198,9 +198,9 @@ TEST(StatsdDecoderTest, ForgetsIdleSeriesAndBoundsItsTable) {
 }
 
 }  // namespace
-}  // namespace hv::ingest
+}  // namespace hv::ingest::statsd_line_test
 
-namespace hv::ingest {
+namespace hv::ingest::statsd_line_test {
 namespace {
 
 // Decodes each datagram at its second, with every timer statistic, and hands on all at the end.
@@ -347,4 +347,4 @@ TEST(StatsdDecoderTest, TheAccumulateLoopTakesOverHandingOn) {
 }
 
 }  // namespace
-}  // namespace hv::ingest
+}  // namespace hv::ingest::statsd_line_test

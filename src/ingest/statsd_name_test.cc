@@ -9,7 +9,7 @@
 #include "ingest/statsd_line.h"
 #include "support/alloc_count.h"
 
-namespace hv::ingest {
+namespace hv::ingest::statsd_name_test {
 namespace {
 
 using telemetry::Ts;
@@ -190,4 +190,4 @@ TEST(StatsdTagsTest, TaggedLinesAllocateNothingInSteadyState) {
 }
 
 }  // namespace
-}  // namespace hv::ingest
+}  // namespace hv::ingest::statsd_name_test

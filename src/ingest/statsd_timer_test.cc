@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace hv::ingest {
+namespace hv::ingest::statsd_timer_test {
 namespace {
 
 using T = TimerStatistic;
@@ -89,4 +89,4 @@ TEST(TimerValuesTest, BeyondTheExactBoundAUniformSampleGivesThePercentiles) {
 }
 
 }  // namespace
-}  // namespace hv::ingest
+}  // namespace hv::ingest::statsd_timer_test

@@ -7,7 +7,7 @@
 #include "net/per_host.h"
 #include "net/socks5.h"
 
-namespace hv::net {
+namespace hv::net::proxy_test {
 namespace {
 
 // A dialer that only has an identity.
@@ -190,4 +190,4 @@ TEST(HttpProxyFromEnvironmentTest, InvalidValueNeverShowsThePassword) {
 }
 
 }  // namespace
-}  // namespace hv::net
+}  // namespace hv::net::proxy_test

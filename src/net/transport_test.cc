@@ -12,7 +12,7 @@
 #include "net/proxy.h"
 #include "support/loopback_server.h"
 
-namespace hv::net {
+namespace hv::net::transport_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -399,4 +399,4 @@ TEST(BuiltinRootsTest, EmbeddedBundleHasCertificates) {
 }
 
 }  // namespace
-}  // namespace hv::net
+}  // namespace hv::net::transport_test
