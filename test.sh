@@ -43,9 +43,9 @@ fi
 
 if has_stage asan; then
   echo "== ASan+UBSan build"
-  # The tests of each module are compiled a few sources to a unit here; the plain stage has
-  # compiled each of them on its own.
-  configure build/asan -DHV_SANITIZE=address -DHV_BUILD_BENCH=OFF -DHV_UNITY_TESTS=ON
+  # The libraries and each module's tests are compiled a few sources to a unit here; the plain
+  # stage has compiled each source on its own.
+  configure build/asan -DHV_SANITIZE=address -DHV_BUILD_BENCH=OFF -DHV_UNITY=ON
   cmake --build build/asan -j "$JOBS" --target hv_tests
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest -j "$JOBS" --timeout 600)
@@ -66,7 +66,7 @@ fi
 if has_stage fuzz && [ "$FUZZ_SECONDS" -gt 0 ] && [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets (${FUZZ_SECONDS}s each)"
   CC=clang CXX=clang++ configure build/fuzz -DHV_BUILD_FUZZ=ON -DHV_SANITIZE=address \
-    -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF -DHV_TEST_FILTER='^$' -DBUILD_TESTING=OFF
+    -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF -DHV_TEST_FILTER='^$' -DBUILD_TESTING=OFF -DHV_UNITY=ON
   # Only the fuzz targets and what they link: the rest of the tree is covered by the other stages.
   mapfile -t fuzz_targets < <(ninja -C build/fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)
   # Seed writers (state_file_seeds for fuzz_state_file) make seeds in the current formats.

@@ -20,6 +20,18 @@ function(hv_library)
   target_include_directories(hv_${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(hv_${A_NAME} PUBLIC ${A_DEPS} Threads::Threads)
   hv_reuse_lib_pch(hv_${A_NAME})
+  if(HV_UNITY)
+    hv_unity(hv_${A_NAME})
+  endif()
+endfunction()
+
+# Compiles a target's sources a few to a unit. A source included into a unit counts as a
+# header to GCC, which would then warn of each type it keeps in an anonymous namespace.
+function(hv_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # With HV_PCH a library or a tool reuses the libraries' precompiled header
@@ -74,7 +86,7 @@ function(hv_test)
   set_property(GLOBAL APPEND PROPERTY HV_TEST_${module}_LABELS ${A_LABELS})
 endfunction()
 
-# With HV_UNITY_TESTS a module's test sources are compiled a batch at a time, several sources
+# With HV_UNITY a module's test sources are compiled a batch at a time, several sources
 # in one translation unit: what they share (GoogleTest's assertions, the containers and
 # strings they compare) is then compiled once a batch instead of once a source. The object
 # library of each hv_test is left out of the build; one object library per module takes its
@@ -119,7 +131,7 @@ function(hv_unity_test_objects module objs deps)
     add_dependencies(${t} ${waits})
   endif()
   hv_test_flags(${t})
-  set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  hv_unity(${t})
 endfunction()
 
 # Makes the test binary of each module from what its hv_test calls gathered (deferred to the
@@ -140,7 +152,7 @@ function(hv_make_test_binaries)
       list(APPEND sources $<TARGET_OBJECTS:${o}>)
     endforeach()
     list(REMOVE_DUPLICATES deps)
-    if(HV_UNITY_TESTS)
+    if(HV_UNITY)
       hv_unity_test_objects(${m} "${objs}" "${deps}")
       set(sources $<TARGET_OBJECTS:${m}_test_unity>)
     endif()

@@ -26,7 +26,7 @@ namespace {
 constexpr char kListener[] = "statsd_tcp";
 
 // The connection counters of the listener, labelled listener="statsd_tcp".
-ConnectionCounters& Counters() {
+ConnectionCounters& TcpCounters() {
   static ConnectionCounters* c = [] {
     const stats::Labels label = {{"listener", kListener}};
     return new ConnectionCounters{
@@ -174,7 +174,7 @@ void StatsdTcpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) 
   const StreamTexts texts{"tcp", address_, "StatsdTcpServer.ReceiveMessages",
                           "statsd tcp connection:"};
   // The loop wakes as often as the UDP StatsD loop, to hand on held gauges and sets in time.
-  Serve(framing, texts, Counters(), lines, logger,
+  Serve(framing, texts, TcpCounters(), lines, logger,
         std::chrono::duration_cast<std::chrono::milliseconds>(UdpServer::kStatsdWake));
 }
 

@@ -27,7 +27,7 @@ namespace {
 constexpr std::chrono::milliseconds kPollPeriod(250);
 
 // The counters of the Unix-domain listener.
-ConnectionCounters& Counters() {
+ConnectionCounters& UnixCounters() {
   static ConnectionCounters* c = new ConnectionCounters{
       stats::Default().GetGauge("hv_aggregator_unix_connections_open",
                                 "Unix-domain connections open now"),
@@ -134,7 +134,7 @@ void UnixServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
   BinaryFraming framing(out, lines, logger);
   const StreamTexts texts{"unix", filename_, "UnixServer.ReceiveBinaryMessages",
                           "handleBinUnixConn error:"};
-  Serve(framing, texts, Counters(), lines, logger, kPollPeriod);
+  Serve(framing, texts, UnixCounters(), lines, logger, kPollPeriod);
 }
 
 }  // namespace hv::ingest
