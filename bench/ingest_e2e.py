@@ -16,7 +16,9 @@ print "ready" on stderr once bound and end with a key=value line holding lines_r
 kernel_drops. A rate of 0 is flat out. Agent loss comes from the socket's drop counter in
 /proc/net/udp, agent CPU from /proc/<pid>/stat. --format statsd sends the same observations as
 StatsD lines (name:1|c, name:v|g) to the agent's StatsD listener instead of text lines;
---timers P makes P of every 100 names StatsD timers (name:v|ms) instead.
+--timers P makes P of every 100 names StatsD timers (name:v|ms) instead; --tags gives every StatsD
+line DogStatsD tags (status, host, env; fixed per name, so the series are the same), and
+--statsd-tags KEYS sets the agent's statsd-tags option to write the listed ones into the names.
 """
 
 import argparse
@@ -48,7 +50,7 @@ def cpu_seconds(pid):
 def run_loadgen(args, port, rate):
     cmd = ["taskset", "-c", "1", args.loadgen, "-mode", args.format, "-target", f"127.0.0.1:{port}",
            "-per", str(args.per), "-names", str(args.names), "-count", str(args.count),
-           "-rate", str(rate), "-timers", str(args.timers)]
+           "-rate", str(rate), "-timers", str(args.timers)] + (["-tags"] if args.tags else [])
     out = subprocess.run(cmd, capture_output=True, text=True, timeout=600).stdout
     m = re.search(r"sent (\d+) observations in (\d+) messages in ([\d.]+)s", out)
     if not m:
@@ -78,6 +80,8 @@ def start_agent(args, work, port):
     listen = ["-aggr-uri", f"127.0.0.1:{port}"]
     if args.format == "statsd":
         listen = ["-aggr-uri", f"127.0.0.1:{port + 2}", "-statsd-uri", f"127.0.0.1:{port}"]
+        if args.statsd_tags:
+            listen += ["-statsd-tags", args.statsd_tags]
     cmd = ["taskset", "-c", "0", args.agent, "-config-file", conf,
            *listen, "-aggr-bin-uri", f"127.0.0.1:{port + 1}",
            "-api-uri", "http://127.0.0.1:1/api", "-api-token", "bench", "-host-id", "1",
@@ -117,6 +121,10 @@ def main():
     ap.add_argument("--port", type=int, default=9460)
     ap.add_argument("--format", choices=["text", "statsd"], default="text",
                     help="the line format sent to the agent")
+    ap.add_argument("--tags", action="store_true",
+                    help="with --format statsd: every line carries DogStatsD tags")
+    ap.add_argument("--statsd-tags", default="",
+                    help="the agent's statsd-tags option (tag keys written into the names)")
     ap.add_argument("--timers", type=int, default=0,
                     help="with --format statsd: percent of the names sent as timers")
     args = ap.parse_args()
@@ -133,7 +141,8 @@ def main():
         # its buffers, which is not the steady state measured.
         run_agent(args, agent.pid, agent_port, 0)
         print(f"{args.format} format, {args.per} lines per datagram, {args.names} names, "
-              f"{args.timers}% timers, {args.count} lines per run")
+              f"{args.timers}% timers, tags {'on' if args.tags else 'off'} "
+              f"(statsd-tags {args.statsd_tags or 'unset'}), {args.count} lines per run")
         print("| offered | raw: taken lines/s | raw loss | agent: taken lines/s | agent loss "
               "| agent CPU-s/M | agent / raw |")
         print("|---|---|---|---|---|---|---|")

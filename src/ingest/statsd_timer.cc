@@ -62,9 +62,8 @@ bool TimerValues::Add(double value, double rate, bool room, uint64_t& random) {
     max_ = std::max(max_, value);
   }
   const uint64_t seen = received_++;
-  count_ += 1 / rate;
+  count_ += rate == 1 ? 1 : 1 / rate;  // a division costs more than the rest of the value
   sum_ += value;
-  sorted_ = false;
   if (values_.size() < kExactValues && room) {
     values_.push_back(value);
     return true;
@@ -93,20 +92,26 @@ double TimerValues::Statistic(TimerStatistic s) {
       break;
   }
   if (values_.empty()) return kNone;
-  if (!sorted_) {
-    std::sort(values_.begin(), values_.end());
-    sorted_ = true;
-  }
   const size_t n = values_.size();
   if (s == TimerStatistic::kMedian) {
-    return n % 2 == 1 ? values_[n / 2] : (values_[n / 2 - 1] + values_[n / 2]) / 2;
+    const double upper = Ranked(n / 2);
+    if (n % 2 == 1) return upper;
+    // The values below position n / 2 are now the smaller ones: the largest of them is the
+    // other middle value.
+    return (*std::max_element(values_.begin(), values_.begin() + n / 2) + upper) / 2;
   }
   const double share = s == TimerStatistic::kP90 ? 0.90 : s == TimerStatistic::kP95 ? 0.95 : 0.99;
   // Nearest rank: ceil(share * n), counted from 1. The share times n is rounded first, so
   // 0.95 * 20 is rank 19 and not 20 through the binary fraction's error.
   const double exact = std::round(share * static_cast<double>(n) * 1e9) / 1e9;
   const auto rank = static_cast<size_t>(std::ceil(exact));
-  return values_[std::clamp<size_t>(rank, 1, n) - 1];
+  return Ranked(std::clamp<size_t>(rank, 1, n) - 1);
+}
+
+double TimerValues::Ranked(size_t i) {
+  // A selection rather than a sort: a second's statistics each need one value of the order.
+  std::nth_element(values_.begin(), values_.begin() + i, values_.end());
+  return values_[i];
 }
 
 void TimerValues::Clear() {
@@ -118,7 +123,6 @@ void TimerValues::Clear() {
   received_ = 0;
   count_ = 0;
   sum_ = 0;
-  sorted_ = true;
 }
 
 }  // namespace hv::ingest

@@ -59,13 +59,15 @@ class TimerValues {
   void Clear();
 
  private:
+  // The value of rank i (from 0) among the stored ones; the others are reordered around it.
+  double Ranked(size_t i);
+
   std::vector<double> values_;
   uint64_t received_ = 0;
   double count_ = 0;
   double sum_ = 0;
   double min_ = 0;
   double max_ = 0;
-  bool sorted_ = true;
 };
 
 }  // namespace hv::ingest

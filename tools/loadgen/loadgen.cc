@@ -91,10 +91,15 @@ std::vector<std::string> BuildMessages(const Options& o) {
         const int i = (first + k) % names;
         m += MetricName(i);
         if (i % 100 < o.timers) {
-          m += base::Sprintf(":%d|ms\n", 1 + i % 250);
+          m += base::Sprintf(":%d|ms", 1 + i % 250);
         } else {
-          m += i % 2 == 0 ? ":1|c\n" : base::Sprintf(":%d|g\n", 1 + i % 1000);
+          m += i % 2 == 0 ? ":1|c" : base::Sprintf(":%d|g", 1 + i % 1000);
         }
+        if (o.tags) {
+          static constexpr int kStatus[] = {200, 404, 500, 503};
+          m += base::Sprintf("|#status:%d,host:web%d,env:prod", kStatus[i % 4], i % 3);
+        }
+        m += '\n';
       }
     } else {
       m.assign(16, '\0');

@@ -32,6 +32,9 @@ struct Options {
   // StatsD: of every 100 consecutive names the first `timers` are timers (name:v|ms), the rest
   // counters and gauges as above.
   int timers = 0;
+  // StatsD: every line carries DogStatsD tags (|#status:<code>,host:web<n>,env:prod), the same
+  // for every line of a name.
+  bool tags = false;
   // Text lines name this host when not 0; binary messages always carry it (0: the agent's).
   uint64_t host = 0;
 };

@@ -1,7 +1,7 @@
 // hv-loadgen: sends observations to a running aggregator.
 //
 //   hv-loadgen [-mode text|binary|unix|statsd] [-target addr] [-per N] [-names M] [-rate R]
-//              [-count N] [-duration D] [-host H] [-timers P]
+//              [-count N] [-duration D] [-host H] [-timers P] [-tags]
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +19,7 @@ namespace {
       "hv-loadgen: %s\n"
       "usage: hv-loadgen [-mode text|binary|unix|statsd] [-target host:port|path] [-per N]\n"
       "                  [-names M] [-rate observations/s, 0 = flat out] [-count N]\n"
-      "                  [-duration seconds] [-host id] [-timers percent]\n",
+      "                  [-duration seconds] [-host id] [-timers percent] [-tags]\n",
       why);
   std::exit(2);
 }
@@ -28,7 +28,7 @@ namespace {
   std::printf(
       "usage: hv-loadgen [-mode text|binary|unix|statsd] [-target host:port|path] [-per N]\n"
       "                  [-names M] [-rate observations/s, 0 = flat out] [-count N]\n"
-      "                  [-duration seconds] [-host id] [-timers percent]\n"
+      "                  [-duration seconds] [-host id] [-timers percent] [-tags]\n"
       "\n"
       "Sends observations to a running hv-aggregator: text lines over UDP (default target\n"
       "127.0.0.1:8032), StatsD lines over UDP (127.0.0.1:8125), binary samples over UDP\n"
@@ -36,7 +36,9 @@ namespace {
       "cycle through -names M (default\n"
       "10000), every second one a counter and the others gauges; -per N observations go in\n"
       "one datagram or message (default 16). With -timers P (StatsD only) P of every 100\n"
-      "names are timers instead. Prints what it sent.\n");
+      "names are timers instead; with -tags (StatsD only) every line carries the DogStatsD\n"
+      "tags |#status:<code>,host:web<n>,env:prod, the status and host fixed per name. Prints\n"
+      "what it sent.\n");
   std::exit(0);
 }
 
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];
     if (flag == "-h" || flag == "-help" || flag == "--help") Help();
+    if (flag == "-tags") {  // the one flag without a value
+      o.tags = true;
+      continue;
+    }
     if (i + 1 >= argc) Usage("missing value");
     const char* v = argv[++i];
     if (flag == "-mode") {
