@@ -6,6 +6,7 @@
 #   FUZZ_SECONDS=30   seconds per fuzz target (0 skips fuzzing)
 #   HV_STAGES="plain asan tsan fuzz"   the stages to run
 #   HV_WERROR=ON      compiler warnings are errors
+#   TEST_JOBS=2*JOBS  tests run side by side (most of them wait on their peers and clocks)
 #
 # The plain stage builds everything (program, tools, benchmarks); the sanitizer stages build
 # only the test binaries and what the tests start (target hv_tests).
@@ -15,6 +16,9 @@ cd "$(dirname "$0")"
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 HV_STAGES=${HV_STAGES:-"plain asan tsan fuzz"}
 JOBS=${JOBS:-$(nproc)}
+# The tests use about a third of the CPUs they are given one apiece (they wait on the agents,
+# peers and minute boundaries they start), so twice as many run side by side as compile.
+TEST_JOBS=${TEST_JOBS:-$((2 * JOBS))}
 HV_WERROR=${HV_WERROR:-ON}
 # ccache keys on paths relative to the checkout, so a fresh clone elsewhere reuses the cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
@@ -37,7 +41,7 @@ if has_stage plain; then
   echo "== plain build"
   configure build/plain
   cmake --build build/plain -j "$JOBS"
-  (cd build/plain && ctest -j "$JOBS" --timeout 300)
+  (cd build/plain && ctest -j "$TEST_JOBS" --timeout 300)
   stage_done plain
 fi
 
@@ -48,7 +52,7 @@ if has_stage asan; then
   configure build/asan -DHV_SANITIZE=address -DHV_BUILD_BENCH=OFF -DHV_UNITY=ON
   cmake --build build/asan -j "$JOBS" --target hv_tests
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest -j "$JOBS" --timeout 600)
+     ctest -j "$TEST_JOBS" --timeout 600)
   stage_done asan
 fi
 
@@ -59,7 +63,7 @@ if has_stage tsan; then
   configure build/tsan -DHV_SANITIZE=thread -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF -DHV_PCH=OFF \
     -DHV_TEST_FILTER='^(runtime_|log_|agent_|stats_|ingest_listener|ingest_counters|app_accumulate)'
   cmake --build build/tsan -j "$JOBS" --target hv_tests
-  (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$JOBS" --timeout 600)
+  (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$TEST_JOBS" --timeout 600)
   stage_done tsan
 fi
 

@@ -167,8 +167,14 @@ function(hv_make_test_binaries)
     endif()
     # The label list is escaped: a bare list would be split into separate properties.
     string(REPLACE ";" "\\;" labels "${labels}")
+    # The program's black-box tests take the longest (up to a minute or two each): CTest
+    # starts them first also in a first run, before it has timed them.
+    set(cost 0)
+    if(m STREQUAL "program")
+      set(cost 100)
+    endif()
     gtest_discover_tests(${bin} TEST_PREFIX "${bin}." DISCOVERY_TIMEOUT 120
-      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests PROPERTIES LABELS "${labels}")
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests PROPERTIES LABELS "${labels}" COST ${cost})
   endforeach()
 endfunction()
 
