@@ -2,19 +2,17 @@
 
 #include <sys/socket.h>
 
+#include <array>
 #include <atomic>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/error.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 #include <thread>
 #include <utility>
 
@@ -98,14 +96,33 @@ Response HandleRequestBytes(std::string_view bytes, const Sources& sources, cons
 
 namespace {
 
-http::response<http::string_body> ToHttp(Response r) {
-  http::response<http::string_body> res{static_cast<http::status>(r.status), 11};
-  res.set(http::field::content_type, r.content_type);
-  res.set(http::field::connection, "close");
-  if (r.allow_get) res.set(http::field::allow, "GET");
-  res.body() = std::move(r.body);
-  res.prepare_payload();
-  return res;
+std::string_view Reason(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Unknown";
+  }
+}
+
+// The answer on the wire: every field is the server's own, so it is written out directly.
+std::string ToWire(const Response& r) {
+  std::string out = base::Sprintf("HTTP/1.1 %d %s\r\nContent-Type: %s\r\nConnection: close\r\n",
+                                  r.status, Reason(r.status), r.content_type);
+  if (r.allow_get) out += "Allow: GET\r\n";
+  out += base::Sprintf("Content-Length: %d\r\n\r\n", r.body.size());
+  out += r.body;
+  return out;
 }
 
 }  // namespace
@@ -124,47 +141,86 @@ struct StatusServer::Impl {
 
 namespace {
 
-// One connection: reads one request under the deadline, answers it and closes.
+// One connection: reads one request under the deadline, answers it and closes. The bytes read
+// are fed to the same parser HandleRequestBytes uses; what it has not taken yet (an unfinished
+// head) waits in `pending_`, which the parser's header limit bounds.
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, StatusServer::Impl& server)
-      : stream_(std::move(socket)), server_(server) {
+      : socket_(std::move(socket)), deadline_(socket_.get_executor()), server_(server) {
     Configure(parser_, server_.limits);
+    parser_.eager(true);
   }
   ~Session() { --server_.active; }
 
   void Start() {
-    stream_.expires_after(server_.limits.read_deadline);
-    http::async_read(
-        stream_, buffer_, parser_,
-        [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    // One deadline for the whole exchange: when it passes, the connection is closed unanswered
+    // (or with its answer unfinished).
+    deadline_.expires_after(server_.limits.read_deadline);
+    deadline_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->Close();
+    });
+    Read();
   }
 
  private:
-  void OnRead(beast::error_code ec) {
-    if (ec == beast::error::timeout || ec == http::error::end_of_stream) {
-      Close();  // nothing complete arrived in time, or nothing at all
+  void Read() {
+    socket_.async_read_some(
+        asio::buffer(chunk_),
+        [self = shared_from_this()](beast::error_code ec, size_t n) { self->OnRead(ec, n); });
+  }
+
+  void OnRead(beast::error_code ec, size_t n) {
+    if (ec == asio::error::operation_aborted) return;  // closed at the deadline
+    beast::error_code parse_ec;
+    if (ec == asio::error::eof) {
+      if (!parser_.got_some() && pending_.empty()) {
+        Close();  // nothing at all arrived
+        return;
+      }
+      parser_.put_eof(parse_ec);
+    } else if (ec) {
+      Close();
       return;
+    } else {
+      pending_.append(chunk_.data(), n);
+      size_t used = 0;
+      while (!parse_ec && !parser_.is_done() && used < pending_.size()) {
+        const size_t took =
+            parser_.put(asio::buffer(pending_.data() + used, pending_.size() - used), parse_ec);
+        if (parse_ec == http::error::need_more) parse_ec = {};
+        if (took == 0) break;
+        used += took;
+      }
+      pending_.erase(0, used);
+      if (!parse_ec && !parser_.is_done()) {
+        Read();
+        return;
+      }
     }
-    Response r = ec ? Refused(ec)
-                    : Route(parser_.get().method_string(), parser_.get().target(), server_.sources);
-    response_ = ToHttp(std::move(r));
-    stream_.expires_after(server_.limits.read_deadline);
-    http::async_write(stream_, response_,
+    if (!parse_ec && !parser_.is_done()) parse_ec = http::error::partial_message;
+    const Response r =
+        parse_ec ? Refused(parse_ec)
+                 : Route(parser_.get().method_string(), parser_.get().target(), server_.sources);
+    out_ = ToWire(r);
+    asio::async_write(socket_, asio::buffer(out_),
                       [self = shared_from_this()](beast::error_code, size_t) { self->Close(); });
   }
 
   void Close() {
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    stream_.socket().close(ignored);
+    deadline_.cancel();
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    socket_.close(ignored);
   }
 
-  beast::tcp_stream stream_;
+  tcp::socket socket_;
+  asio::steady_timer deadline_;
   StatusServer::Impl& server_;
-  beast::flat_buffer buffer_{8192};
+  std::array<char, 4096> chunk_;
+  std::string pending_;
   Parser parser_;
-  http::response<http::string_body> response_;
+  std::string out_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "stats/stats.h"
@@ -228,6 +229,40 @@ TEST(Server, AnswersAndHoldsOutSlowAndManyClients) {
   ASSERT_TRUE(test_support::WaitFor(
       [&] { return Exchange(port, "GET /metrics HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 200", 0) == 0; },
       milliseconds(5000), "the endpoint answers again once the slow clients were closed"));
+}
+
+TEST(Server, ReadsARequestInPiecesAndRefusesOneCutShort) {
+  stats::Registry reg;
+  auto server = StatusServer::Start("127.0.0.1:0", Sources{&reg, false, nullptr});
+  ASSERT_TRUE(server.ok()) << server.error().message();
+  const int port = PortOf(**server);
+  struct Case {
+    std::vector<std::string> pieces;
+    bool half_close;  // the client ends its side after the pieces
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {{"GET /met", "rics HTTP/1.1\r\nHo", "st: a\r", "\n\r\n"}, false, "HTTP/1.1 200 OK\r\n"},
+      {{"GET /metrics HTTP/1.1\r\n", "Host: a\r\n"}, true, "HTTP/1.1 400 Bad Request\r\n"},
+      {{"GET /x HTTP/1.0\r\n\r\n"}, true, "HTTP/1.1 404 Not Found\r\n"},
+      {{}, true, ""},  // nothing sent: closed without an answer
+  };
+  for (const Case& c : cases) {
+    const int fd = ConnectLoopbackTcp(port);
+    ASSERT_GE(fd, 0);
+    for (const std::string& piece : c.pieces) {
+      ASSERT_EQ(::write(fd, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+      std::this_thread::sleep_for(milliseconds(20));  // so that the server reads each apart
+    }
+    if (c.half_close) ::shutdown(fd, SHUT_WR);
+    const std::string got = ReadAll(fd, milliseconds(10000));
+    ::close(fd);
+    if (c.want.empty()) {
+      EXPECT_EQ(got, "");
+    } else {
+      EXPECT_EQ(got.substr(0, c.want.size()), c.want) << got;
+    }
+  }
 }
 
 TEST(Server, ServesAPassedListeningSocketAndLeavesItToTheManager) {

@@ -23,11 +23,20 @@
 #include <fnmatch.h>
 #include <unistd.h>
 
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/json.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/status.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/system/system_error.hpp>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -350,14 +359,85 @@ Answer Handle(const http::request<http::string_body>& req) {
   return a;
 }
 
+// A connection's byte stream, plain or TLS, behind one type: the HTTP code is compiled once.
+class Conn {
+ public:
+  virtual ~Conn() = default;
+  virtual size_t ReadSome(asio::mutable_buffer b, beast::error_code& ec) = 0;
+  virtual size_t WriteSome(asio::const_buffer b, beast::error_code& ec) = 0;
+
+  // What Beast's synchronous read asks of a stream: the first buffer with room is filled.
+  template <typename Buffers>
+  size_t read_some(const Buffers& buffers, beast::error_code& ec) {
+    for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers);
+         ++it) {
+      if (asio::mutable_buffer b(*it); b.size() > 0) return ReadSome(b, ec);
+    }
+    ec = {};
+    return 0;
+  }
+  template <typename Buffers>
+  size_t read_some(const Buffers& buffers) {
+    beast::error_code ec;
+    const size_t n = read_some(buffers, ec);
+    if (ec) throw boost::system::system_error(ec);
+    return n;
+  }
+  template <typename Buffers>
+  size_t write_some(const Buffers& buffers, beast::error_code& ec) {
+    for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers);
+         ++it) {
+      if (asio::const_buffer b(*it); b.size() > 0) return WriteSome(b, ec);
+    }
+    ec = {};
+    return 0;
+  }
+  template <typename Buffers>
+  size_t write_some(const Buffers& buffers) {
+    beast::error_code ec;
+    const size_t n = write_some(buffers, ec);
+    if (ec) throw boost::system::system_error(ec);
+    return n;
+  }
+};
+
 template <typename Stream>
-void Session(Stream& stream) {
+class ConnOver : public Conn {
+ public:
+  explicit ConnOver(Stream& s) : s_(s) {}
+  size_t ReadSome(asio::mutable_buffer b, beast::error_code& ec) override {
+    return s_.read_some(b, ec);
+  }
+  size_t WriteSome(asio::const_buffer b, beast::error_code& ec) override {
+    return s_.write_some(b, ec);
+  }
+
+ private:
+  Stream& s_;
+};
+
+bool HasBody(int status) { return status >= 200 && status != 204 && status != 304; }
+
+// The answer's head: status line and fields, in the order a client sees them. A status that
+// never has a body (1xx, 204, 304) has no length either.
+std::string Head(const Answer& a, size_t content_length, bool keep_alive) {
+  std::string head = "HTTP/1.1 " + std::to_string(a.status) + " ";
+  head += std::string_view(http::obsolete_reason(static_cast<http::status>(a.status)));
+  head += "\r\nServer: hv-api-sink\r\n";
+  if (!a.location.empty()) head += "Location: " + a.location + "\r\n";
+  if (!a.body.empty()) head += "Content-Type: application/json\r\n";
+  if (!keep_alive) head += "Connection: close\r\n";
+  if (HasBody(a.status)) head += "Content-Length: " + std::to_string(content_length) + "\r\n";
+  return head + "\r\n";
+}
+
+void Session(Conn& conn) {
   beast::flat_buffer buf;
   for (;;) {
     http::request_parser<http::string_body> parser;
     parser.body_limit(kMaxBody);
     beast::error_code ec;
-    http::read(stream, buf, parser, ec);
+    http::read(conn, buf, parser, ec);
     if (ec) return;
     const auto& req = parser.get();
     Answer a = Handle(req);
@@ -365,26 +445,10 @@ void Session(Stream& stream) {
     while (!a.hang_while.empty() && ::access(a.hang_while.c_str(), F_OK) == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-
-    http::response<http::string_body> res;
-    res.version(11);
-    res.result(static_cast<unsigned>(a.status));
-    res.set(http::field::server, "hv-api-sink");
-    if (!a.location.empty()) res.set(http::field::location, a.location);
-    if (!a.body.empty()) res.set(http::field::content_type, "application/json");
-    res.keep_alive(req.keep_alive());
-    if (req.method() == http::verb::head) {
-      res.content_length(a.body.size());
-    } else {
-      res.body() = a.body;
-      res.prepare_payload();
-    }
-    if (req.method() == http::verb::head) {
-      http::response_serializer<http::string_body> sr(res);
-      http::write_header(stream, sr, ec);
-    } else {
-      http::write(stream, res, ec);
-    }
+    // A HEAD answer has the length of the body a GET would get, and no body.
+    std::string out = Head(a, a.body.size(), req.keep_alive());
+    if (req.method() != http::verb::head && HasBody(a.status)) out += a.body;
+    asio::write(conn, asio::buffer(out), ec);
     if (ec || !req.keep_alive()) return;
   }
 }
@@ -426,9 +490,11 @@ int main(int argc, char** argv) {
         ssl::stream<tcp::socket> stream(std::move(s), *tls);
         beast::error_code hec;
         stream.handshake(ssl::stream_base::server, hec);
-        if (!hec) Session(stream);
+        ConnOver<ssl::stream<tcp::socket>> conn(stream);
+        if (!hec) Session(conn);
       } else {
-        Session(s);
+        ConnOver<tcp::socket> conn(s);
+        Session(conn);
       }
     }).detach();
   }
