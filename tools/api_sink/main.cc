@@ -366,36 +366,37 @@ class Conn {
   virtual size_t ReadSome(asio::mutable_buffer b, beast::error_code& ec) = 0;
   virtual size_t WriteSome(asio::const_buffer b, beast::error_code& ec) = 0;
 
-  // What Beast's synchronous read asks of a stream: the first buffer with room is filled.
+  // What Beast's synchronous read and write ask of a stream: one call moves the bytes of the
+  // first buffer that is not empty.
   template <typename Buffers>
   size_t read_some(const Buffers& buffers, beast::error_code& ec) {
-    for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers);
-         ++it) {
-      if (asio::mutable_buffer b(*it); b.size() > 0) return ReadSome(b, ec);
-    }
-    ec = {};
-    return 0;
+    return ReadSome(First<asio::mutable_buffer>(buffers), ec);
   }
   template <typename Buffers>
   size_t read_some(const Buffers& buffers) {
     beast::error_code ec;
-    const size_t n = read_some(buffers, ec);
-    if (ec) throw boost::system::system_error(ec);
-    return n;
+    return Checked(read_some(buffers, ec), ec);
   }
   template <typename Buffers>
   size_t write_some(const Buffers& buffers, beast::error_code& ec) {
-    for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers);
-         ++it) {
-      if (asio::const_buffer b(*it); b.size() > 0) return WriteSome(b, ec);
-    }
-    ec = {};
-    return 0;
+    return WriteSome(First<asio::const_buffer>(buffers), ec);
   }
   template <typename Buffers>
   size_t write_some(const Buffers& buffers) {
     beast::error_code ec;
-    const size_t n = write_some(buffers, ec);
+    return Checked(write_some(buffers, ec), ec);
+  }
+
+ private:
+  template <typename Buffer, typename Buffers>
+  static Buffer First(const Buffers& buffers) {
+    for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers);
+         ++it) {
+      if (Buffer b(*it); b.size() > 0) return b;
+    }
+    return Buffer();
+  }
+  static size_t Checked(size_t n, const beast::error_code& ec) {
     if (ec) throw boost::system::system_error(ec);
     return n;
   }
