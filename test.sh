@@ -9,7 +9,9 @@
 #   TEST_JOBS=2*JOBS  tests run side by side (most of them wait on their peers and clocks)
 #
 # The plain stage builds everything (program, tools, benchmarks); the sanitizer stages build
-# only the test binaries and what the tests start (target hv_tests).
+# only the test binaries and what the tests start (target hv_tests). The stages after the first
+# build in the background while the tests before them run; a build's output is shown when its
+# tests start.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -34,66 +36,61 @@ configure() {  # dir, extra cmake args...
 
 has_stage() { [[ " $HV_STAGES " == *" $1 "* ]]; }
 
-stage_start=$SECONDS
-stage_done() { echo "-- $1 took $((SECONDS - stage_start)) s"; stage_start=$SECONDS; }
-
-if has_stage plain; then
-  echo "== plain build"
-  configure build/plain
+# Each stage is a build and a run of tests (or fuzz targets).
+build_plain() {
+  configure build/plain -DHV_LINE_TABLES=ON
   cmake --build build/plain -j "$JOBS"
-  (cd build/plain && ctest -j "$TEST_JOBS" --timeout 300)
-  stage_done plain
-fi
+}
+test_plain() { (cd build/plain && ctest -j "$TEST_JOBS" --timeout 300); }
 
-if has_stage asan; then
-  echo "== ASan+UBSan build"
+build_asan() {
   # The libraries and each module's tests are compiled a few sources to a unit here; the plain
   # stage has compiled each source on its own.
   configure build/asan -DHV_SANITIZE=address -DHV_BUILD_BENCH=OFF -DHV_UNITY=ON
   cmake --build build/asan -j "$JOBS" --target hv_tests
+}
+test_asan() {
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest -j "$TEST_JOBS" --timeout 600)
-  stage_done asan
-fi
+}
 
-if has_stage tsan; then
-  echo "== TSan build (runtime and pipeline tests)"
+build_tsan() {
   # Built without the precompiled headers, so the libraries and these tests show that each
   # source still includes what it uses.
   configure build/tsan -DHV_SANITIZE=thread -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF -DHV_PCH=OFF \
     -DHV_TEST_FILTER='^(runtime_|log_|agent_|stats_|ingest_listener|ingest_counters|app_accumulate)'
   cmake --build build/tsan -j "$JOBS" --target hv_tests
-  (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$TEST_JOBS" --timeout 600)
-  stage_done tsan
-fi
+}
+test_tsan() { (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$TEST_JOBS" --timeout 600); }
 
-if has_stage fuzz && [ "$FUZZ_SECONDS" -gt 0 ] && [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz targets (${FUZZ_SECONDS}s each)"
+build_fuzz() {
   CC=clang CXX=clang++ configure build/fuzz -DHV_BUILD_FUZZ=ON -DHV_SANITIZE=address \
     -DHV_BUILD_BENCH=OFF -DHV_BUILD_TOOLS=OFF -DHV_TEST_FILTER='^$' -DBUILD_TESTING=OFF -DHV_UNITY=ON
   # Only the fuzz targets and what they link: the rest of the tree is covered by the other stages.
-  mapfile -t fuzz_targets < <(ninja -C build/fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)
   # Seed writers (state_file_seeds for fuzz_state_file) make seeds in the current formats.
+  local fuzz_targets seed_writers
+  mapfile -t fuzz_targets < <(ninja -C build/fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)
   mapfile -t seed_writers < <(ninja -C build/fuzz -t targets all | sed -n 's/^\([A-Za-z0-9_]*_seeds\): .*/\1/p' | grep -v '^cmake_' | sort -u)
   cmake --build build/fuzz -j "$JOBS" --target "${fuzz_targets[@]}" "${seed_writers[@]}"
-  fuzz_one() {  # target binary; runs it for FUZZ_SECONDS from its seeds
-    local target=$1 name corpus seeds writer
-    name=$(basename "$target")
-    corpus=$(mktemp -d)
-    seeds="fuzz/corpus/${name#fuzz_}"
-    [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-    writer="build/fuzz/fuzz/${name#fuzz_}_seeds"
-    if [ -x "$writer" ]; then "$writer" "$corpus" || { echo "$writer failed"; return 1; }; fi
-    local rc=0
-    "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -max_len=4096 \
-      -print_final_stats=0 "$corpus" >"build/fuzz/$name.log" 2>&1 || rc=$?
-    rm -rf "$corpus"
-    if [ $rc -ne 0 ]; then echo "-- $name FAILED"; tail -n 60 "build/fuzz/$name.log"; return 1; fi
-    echo "-- $name"
-  }
+}
+fuzz_one() {  # target binary; runs it for FUZZ_SECONDS from its seeds
+  local target=$1 name corpus seeds writer
+  name=$(basename "$target")
+  corpus=$(mktemp -d)
+  seeds="fuzz/corpus/${name#fuzz_}"
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  writer="build/fuzz/fuzz/${name#fuzz_}_seeds"
+  if [ -x "$writer" ]; then "$writer" "$corpus" || { echo "$writer failed"; return 1; }; fi
+  local rc=0
+  "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -max_len=4096 \
+    -print_final_stats=0 "$corpus" >"build/fuzz/$name.log" 2>&1 || rc=$?
+  rm -rf "$corpus"
+  if [ $rc -ne 0 ]; then echo "-- $name FAILED"; tail -n 60 "build/fuzz/$name.log"; return 1; fi
+  echo "-- $name"
+}
+test_fuzz() {
   # The targets run side by side, JOBS at a time; each still runs for FUZZ_SECONDS.
-  failed=0
-  running=0
+  local failed=0 running=0 target
   for target in build/fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     if [ "$running" -ge "$JOBS" ]; then wait -n || failed=1; running=$((running - 1)); fi
@@ -101,8 +98,74 @@ if has_stage fuzz && [ "$FUZZ_SECONDS" -gt 0 ] && [ -f fuzz/CMakeLists.txt ]; th
     running=$((running + 1))
   done
   while [ "$running" -gt 0 ]; do wait -n || failed=1; running=$((running - 1)); done
-  [ "$failed" -eq 0 ] || exit 1
-  stage_done fuzz
-fi
+  [ "$failed" -eq 0 ]
+}
+
+title_plain="plain build"
+title_asan="ASan+UBSan build"
+title_tsan="TSan build (runtime and pipeline tests)"
+title_fuzz="fuzz targets (${FUZZ_SECONDS}s each)"
+
+stages=()
+for s in plain asan tsan fuzz; do
+  has_stage "$s" || continue
+  if [ "$s" = fuzz ] && { [ "$FUZZ_SECONDS" -le 0 ] || [ ! -f fuzz/CMakeLists.txt ]; }; then continue; fi
+  stages+=("$s")
+done
+
+# The first stage builds in the foreground. The later stages build behind it, one after the
+# other at the lowest CPU priority, while the tests of the stages before them run: those tests
+# mostly wait on the agents, peers and clocks they start, and the builds take the CPU they
+# leave without taking it from them. A stage's tests start once its build is done.
+mkdir -p build
+rm -f build/.built-*
+chain_pid=""
+stop_chain() { [ -z "$chain_pid" ] || kill -- "-$chain_pid" 2>/dev/null || true; }
+trap stop_chain EXIT
+start_chain() {  # the stages to build behind
+  [ $# -gt 0 ] || return 0
+  set -m  # its own process group, so that a failure elsewhere stops the whole build
+  (
+    set +e
+    renice -n 19 -p "$BASHPID" >/dev/null
+    for s in "$@"; do
+      start=$SECONDS
+      ( set -e; "build_$s" ) >"build/$s.build.log" 2>&1
+      rc=$?
+      echo "$rc $((SECONDS - start))" >"build/.built-$s.tmp" && mv "build/.built-$s.tmp" "build/.built-$s"
+      [ "$rc" -eq 0 ] || exit 1
+    done
+  ) &
+  chain_pid=$!
+  set +m
+}
+wait_built() {  # stage: waits for its build behind, shows its log and fails with it
+  local mark="build/.built-$1" waited=$SECONDS rc took
+  while [ ! -f "$mark" ]; do
+    if ! kill -0 "$chain_pid" 2>/dev/null && [ ! -f "$mark" ]; then
+      echo "== the build of stage $1 ended without a result"; exit 1
+    fi
+    sleep 1
+  done
+  read -r rc took <"$mark"
+  cat "build/$1.build.log"
+  if [ "$rc" -ne 0 ]; then echo "== the $1 build failed"; exit 1; fi
+  echo "-- $1 build took $took s behind the tests before it; waited $((SECONDS - waited)) s for it"
+}
+
+for i in "${!stages[@]}"; do
+  s=${stages[$i]}
+  title="title_$s"
+  echo "== ${!title}"
+  stage_start=$SECONDS
+  if [ "$i" -eq 0 ]; then
+    "build_$s"
+    start_chain "${stages[@]:1}"
+  else
+    wait_built "$s"
+  fi
+  "test_$s"
+  echo "-- $s took $((SECONDS - stage_start)) s"
+done
 
 echo "== all stages passed: $HV_STAGES"
