@@ -290,7 +290,9 @@ void StatsdTagNames::Fill(Entry& e, std::string_view tags) {
   std::memcpy(e.tags, tags.data(), tags.size());
   e.suffix_size = suffix.size() <= kMaxSuffix ? static_cast<uint32_t>(suffix.size()) : kLong;
   if (e.suffix_size != kLong) std::memcpy(e.suffix, suffix.data(), suffix.size());
-  e.legal = suffix_legal;
+  e.name_room = suffix_legal && e.suffix_size != kLong
+                    ? static_cast<uint32_t>(telemetry::kMaxMetricNameLength - suffix.size())
+                    : 0;
 }
 
 std::string_view StatsdTagNames::ComposeWhole(std::string_view name, std::string_view tags,

@@ -105,7 +105,7 @@ class StatsdTagNames {
   struct Entry {
     uint32_t tags_size = 0;    // 0: empty slot
     uint32_t suffix_size = 0;  // or kLong: the tag text is composed every time
-    bool legal = false;        // the suffix keeps the name rule
+    uint32_t name_room = 0;    // the longest name the suffix keeps legal; 0: none
     char tags[kMaxTags];
     char suffix[kMaxSuffix];
   };
@@ -113,9 +113,12 @@ class StatsdTagNames {
   // The slot of the tag text p[0, n), 1 <= n <= kMaxTags: a multiply-fold over the words Holds
   // compares, cheaper than the keyed series hash. A text that shares a slot with another only
   // costs a composition, so the hash need not withstand chosen texts.
-  static size_t Slot(const char* p, size_t n);
+  [[gnu::always_inline]] static size_t Slot(const char* p, size_t n);
+  // Where the block between the first and the last of a text of 16 to 48 bytes starts: the
+  // three cover the text.
+  static size_t Middle(size_t n) { return n > 32 ? 16 : n - 16; }
   // Whether `e` holds the tag text p[0, n), 1 <= n <= kMaxTags.
-  static bool Holds(const Entry& e, const char* p, size_t n);
+  [[gnu::always_inline]] static bool Holds(const Entry& e, const char* p, size_t n);
   // Composes the suffix of `tags` into `e`: out of line, so the lookup stays short.
   [[gnu::noinline]] void Fill(Entry& e, std::string_view tags);
   // StatsdTagKeys::Compose into out_, for the texts the slots do not keep.
@@ -143,58 +146,78 @@ inline uint32_t Load32(const char* p) {
   return v;
 }
 
-// The 128-bit product of a and b folded to 64 bits.
-inline uint64_t Fold(uint64_t a, uint64_t b) {
-  const __uint128_t r = static_cast<__uint128_t>(a) * b;
-  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
-}
-
-// Whether p[0, 16) and q[0, 16) are the same bytes.
-inline bool SameBlock(const char* p, const char* q) {
 #if defined(__SSE2__)
-  return SameBytesMask(p, q) == 0xffff;
-#else
-  return std::memcmp(p, q, 16) == 0;
-#endif
+// Whether p[0, 16) and q[0, 16) are the same bytes, as a mask of 16 bytes, all ones when they
+// are: masks of several blocks are and-ed, and tested once.
+using SameMask = __m128i;
+inline SameMask SameBlock(const char* p, const char* q) {
+  return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
 }
+inline SameMask Both(SameMask a, SameMask b) { return _mm_and_si128(a, b); }
+inline bool AllSame(SameMask m) { return _mm_movemask_epi8(m) == 0xffff; }
+#else
+using SameMask = bool;
+inline SameMask SameBlock(const char* p, const char* q) { return std::memcmp(p, q, 16) == 0; }
+inline SameMask Both(SameMask a, SameMask b) { return a && b; }
+inline bool AllSame(SameMask m) { return m; }
+#endif
 
 }  // namespace statsd_name_internal
 
-// A text is read as 16-byte blocks, the last one ending at its end (it overlaps the one before
-// it); a text under 16 bytes as its first and last 8 or 4 bytes, or as its first, middle and
-// last byte: the words cover every byte, so equal words are equal texts.
+// A text of 16 bytes or more is read as 16-byte blocks, the last one ending at its end (it
+// overlaps the one before it); a shorter text as its first and last 8 or 4 bytes, or as its
+// first, middle and last byte: the words cover every byte, so equal words are equal texts.
 inline size_t StatsdTagNames::Slot(const char* p, size_t n) {
-  using statsd_name_internal::Fold;
   using statsd_name_internal::Load32;
   using statsd_name_internal::Load64;
   constexpr uint64_t kMul = 0x9e3779b97f4a7c15;
-  uint64_t h = n;
+  uint64_t h;
   if (n >= 16) {
-    for (size_t i = 0; i + 16 < n; i += 16) h = Fold(Load64(p + i) ^ h, Load64(p + i + 8) ^ kMul);
-    h = Fold(Load64(p + n - 16) ^ h, Load64(p + n - 8) ^ kMul);
+    // The words of the blocks are summed in two lanes; the sums are mixed once. Up to 48 bytes
+    // the blocks are the first, the last and the one at Middle(n); beyond, the lanes are
+    // crossed from block to block, so that moving a block moves its words to the other lane.
+    uint64_t lo = Load64(p) + Load64(p + n - 8);
+    uint64_t hi = Load64(p + 8) + Load64(p + n - 16);
+    if (n <= 48) {
+      lo += Load64(p + Middle(n));
+      hi += Load64(p + Middle(n) + 8);
+    } else {
+      for (size_t i = 16; i + 16 < n; i += 16) {
+        const uint64_t t = lo;
+        lo = hi + Load64(p + i);
+        hi = t + Load64(p + i + 8);
+      }
+    }
+    h = ((lo ^ n) * kMul ^ hi) * kMul;
   } else if (n >= 8) {
-    h = Fold(Load64(p) ^ h, Load64(p + n - 8) ^ kMul);
+    h = ((n ^ Load64(p)) * kMul ^ Load64(p + n - 8)) * kMul;
   } else if (n >= 4) {
-    h = Fold((uint64_t{Load32(p)} << 32 | Load32(p + n - 4)) ^ h, kMul);
+    h = (n ^ (uint64_t{Load32(p)} << 32 | Load32(p + n - 4))) * kMul;
   } else {
     const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
-    h = Fold((byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1)) ^ h, kMul);
+    h = (n ^ (byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1))) * kMul;
   }
-  // The top byte of the fold depends on every bit of both factors: it is the slot.
+  // The top byte of the last product depends on every bit before it: it is the slot.
   return static_cast<size_t>(h >> 56);
 }
 
 inline bool StatsdTagNames::Holds(const Entry& e, const char* p, size_t n) {
+  using statsd_name_internal::Both;
   using statsd_name_internal::Load32;
   using statsd_name_internal::Load64;
   using statsd_name_internal::SameBlock;
+  using statsd_name_internal::SameMask;
   if (e.tags_size != n) return false;
   const char* const q = e.tags;
   if (n >= 16) {
-    for (size_t i = 0; i + 16 < n; i += 16) {
-      if (!SameBlock(p + i, q + i)) return false;
+    SameMask same = Both(SameBlock(p, q), SameBlock(p + n - 16, q + n - 16));
+    if (n <= 48) {
+      same = Both(same, SameBlock(p + Middle(n), q + Middle(n)));
+    } else {
+      for (size_t i = 16; i + 16 < n; i += 16) same = Both(same, SameBlock(p + i, q + i));
     }
-    return SameBlock(p + n - 16, q + n - 16);
+    return statsd_name_internal::AllSame(same);
   }
   if (n >= 8) return Load64(p) == Load64(q) && Load64(p + n - 8) == Load64(q + n - 8);
   if (n >= 4) return Load32(p) == Load32(q) && Load32(p + n - 4) == Load32(q + n - 4);
@@ -211,18 +234,26 @@ inline std::string_view StatsdTagNames::Compose(std::string_view name, std::stri
   if (e.suffix_size == kLong) return ComposeWhole(name, tags, legal);
   // A legal or mapped name has at most 255 bytes: name and suffix fit the buffer with room to
   // spare. Both are moved in blocks of 16 bytes, the name's last block ending at its end (it
-  // overlaps the one before it), the suffix as its whole slot: cheaper than calls to memcpy.
+  // overlaps the one before it), the suffix as half or all of its slot: cheaper than calls to
+  // memcpy.
   const size_t n = name.size();
   if (n >= 16) {
-    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(out_ + i, name.data() + i, 16);
+    std::memcpy(out_, name.data(), 16);
     std::memcpy(out_ + n - 16, name.data() + n - 16, 16);
+    if (n <= 48) {
+      std::memcpy(out_ + Middle(n), name.data() + Middle(n), 16);
+    } else {
+      for (size_t i = 16; i + 16 < n; i += 16) std::memcpy(out_ + i, name.data() + i, 16);
+    }
   } else {
     std::memcpy(out_, name.data(), n);
   }
-  std::memcpy(out_ + n, e.suffix, kMaxSuffix);
-  const size_t size = n + e.suffix_size;
-  *legal = e.legal && size <= telemetry::kMaxMetricNameLength;
-  return std::string_view(out_, size);
+  std::memcpy(out_ + n, e.suffix, kMaxSuffix / 2);
+  if (e.suffix_size > kMaxSuffix / 2) {
+    std::memcpy(out_ + n + kMaxSuffix / 2, e.suffix + kMaxSuffix / 2, kMaxSuffix / 2);
+  }
+  *legal = n <= e.name_room;
+  return std::string_view(out_, n + e.suffix_size);
 }
 
 }  // namespace hv::ingest
