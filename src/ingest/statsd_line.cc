@@ -171,9 +171,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   }
   if (!tag_names_.empty() && !l.tags.empty()) {
     // The name with the listed tags is written to a buffer of the decoder: no allocation.
-    bool legal = false;
-    l.name = tag_names_.Compose(l.name, l.tags, &legal);
-    if (!legal) {
+    if (!tag_names_.Compose(l.name, l.tags)) {
       return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s", l.name);
     }
   }

@@ -295,9 +295,19 @@ void StatsdTagNames::Fill(Entry& e, std::string_view tags) {
                     : 0;
 }
 
-std::string_view StatsdTagNames::ComposeWhole(std::string_view name, std::string_view tags,
-                                              bool* legal) {
-  return keys_.Compose(name, tags, out_, legal);
+bool StatsdTagNames::ComposeMissed(std::string_view& name, const std::string_view& tags) {
+  if (tags.size() - 1 < kMaxTags) {
+    Entry& e = entries_[Slot(tags.data(), tags.size())];
+    if (!Holds(e, tags.data(), tags.size())) Fill(e, tags);
+    if (e.suffix_size != kLong) {
+      const bool legal = name.size() <= e.name_room;
+      Join(e, name);
+      return legal;
+    }
+  }
+  bool legal = false;
+  name = keys_.Compose(name, tags, out_, &legal);
+  return legal;
 }
 
 }  // namespace hv::ingest

@@ -94,10 +94,10 @@ class StatsdTagNames {
 
   bool empty() const { return keys_.empty(); }
 
-  // As StatsdTagKeys::Compose, into a buffer of the object: valid until the next call. Inline:
-  // it runs for every tagged line, and a call would cost a good part of the lookup.
-  [[gnu::always_inline]] std::string_view Compose(std::string_view name, std::string_view tags,
-                                                  bool* legal);
+  // As StatsdTagKeys::Compose, into a buffer of the object: replaces `name` with the name
+  // and its tags, valid until the next call, and returns whether it keeps the name rule.
+  // Inline: it runs for every tagged line, and a call would cost a good part of the lookup.
+  [[gnu::always_inline]] bool Compose(std::string_view& name, const std::string_view& tags);
 
  private:
   static constexpr uint32_t kLong = ~uint32_t{0};  // a suffix over kMaxSuffix bytes
@@ -105,7 +105,7 @@ class StatsdTagNames {
   struct Entry {
     uint32_t tags_size = 0;    // 0: empty slot
     uint32_t suffix_size = 0;  // or kLong: the tag text is composed every time
-    uint32_t name_room = 0;    // the longest name the suffix keeps legal; 0: none
+    uint32_t name_room = 0;    // the longest name the suffix keeps legal; 0: none, or kLong
     char tags[kMaxTags];
     char suffix[kMaxSuffix];
   };
@@ -114,16 +114,18 @@ class StatsdTagNames {
   // compares, cheaper than the keyed series hash. A text that shares a slot with another only
   // costs a composition, so the hash need not withstand chosen texts.
   [[gnu::always_inline]] static size_t Slot(const char* p, size_t n);
-  // Where the block between the first and the last of a text of 16 to 48 bytes starts: the
-  // three cover the text.
-  static size_t Middle(size_t n) { return n > 32 ? 16 : n - 16; }
+  // Where the block between the first and the last of a text of 16 to 48 bytes starts: midway
+  // between them, so that the three cover the text.
+  static size_t Middle(size_t n) { return (n - 16) / 2; }
   // Whether `e` holds the tag text p[0, n), 1 <= n <= kMaxTags.
   [[gnu::always_inline]] static bool Holds(const Entry& e, const char* p, size_t n);
-  // Composes the suffix of `tags` into `e`: out of line, so the lookup stays short.
-  [[gnu::noinline]] void Fill(Entry& e, std::string_view tags);
-  // StatsdTagKeys::Compose into out_, for the texts the slots do not keep.
-  [[gnu::noinline]] std::string_view ComposeWhole(std::string_view name, std::string_view tags,
-                                                  bool* legal);
+  // Replaces `name` with itself followed by the suffix `e` keeps, in out_.
+  [[gnu::always_inline]] void Join(const Entry& e, std::string_view& name);
+  // Compose for a tag text no slot holds yet (its slot is filled) or that none can hold: out of
+  // line, so that the lookup keeps nothing across a call.
+  [[gnu::noinline]] bool ComposeMissed(std::string_view& name, const std::string_view& tags);
+  // Composes the suffix of `tags` into `e`.
+  void Fill(Entry& e, std::string_view tags);
 
   const StatsdTagKeys keys_;
   std::vector<Entry> entries_;  // kEntries once there are keys
@@ -224,14 +226,21 @@ inline bool StatsdTagNames::Holds(const Entry& e, const char* p, size_t n) {
   return p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1];
 }
 
-inline std::string_view StatsdTagNames::Compose(std::string_view name, std::string_view tags,
-                                                bool* legal) {
-  // One compare for both an empty text and one too long to keep.
-  if (tags.size() - 1 >= kMaxTags) return ComposeWhole(name, tags, legal);
+inline bool StatsdTagNames::Compose(std::string_view& name, const std::string_view& tags) {
   // The suffix depends on the tag text alone: a name followed by it is what Compose writes.
-  Entry& e = entries_[Slot(tags.data(), tags.size())];
-  if (!Holds(e, tags.data(), tags.size())) Fill(e, tags);
-  if (e.suffix_size == kLong) return ComposeWhole(name, tags, legal);
+  // One compare for both an empty text and one too long to keep.
+  if (tags.size() - 1 < kMaxTags) {
+    const Entry& e = entries_[Slot(tags.data(), tags.size())];
+    // A name the suffix would make illegal, or a suffix too long to keep, takes the long way.
+    if (Holds(e, tags.data(), tags.size()) && name.size() <= e.name_room) {
+      Join(e, name);
+      return true;
+    }
+  }
+  return ComposeMissed(name, tags);
+}
+
+inline void StatsdTagNames::Join(const Entry& e, std::string_view& name) {
   // A legal or mapped name has at most 255 bytes: name and suffix fit the buffer with room to
   // spare. Both are moved in blocks of 16 bytes, the name's last block ending at its end (it
   // overlaps the one before it), the suffix as half or all of its slot: cheaper than calls to
@@ -252,8 +261,7 @@ inline std::string_view StatsdTagNames::Compose(std::string_view name, std::stri
   if (e.suffix_size > kMaxSuffix / 2) {
     std::memcpy(out_ + n + kMaxSuffix / 2, e.suffix + kMaxSuffix / 2, kMaxSuffix / 2);
   }
-  *legal = n <= e.name_room;
-  return std::string_view(out_, n + e.suffix_size);
+  name = std::string_view(out_, n + e.suffix_size);
 }
 
 }  // namespace hv::ingest
