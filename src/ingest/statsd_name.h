@@ -175,21 +175,21 @@ inline size_t StatsdTagNames::Slot(const char* p, size_t n) {
   using statsd_name_internal::Load64;
   constexpr uint64_t kMul = 0x9e3779b97f4a7c15;
   uint64_t h;
-  if (n >= 16) {
-    // The words of the blocks are summed in two lanes; the sums are mixed once. Up to 48 bytes
-    // the blocks are the first, the last and the one at Middle(n); beyond, the lanes are
-    // crossed from block to block, so that moving a block moves its words to the other lane.
+  // The words of the blocks are summed in two lanes; the sums are mixed once. From 16 to 48
+  // bytes (the most common, tested first) the blocks are the first, the last and the one at
+  // Middle(n); beyond, the lanes are crossed from block to block, so that moving a block moves
+  // its words to the other lane.
+  if (n - 16 <= 32) {
+    const uint64_t lo = Load64(p) + Load64(p + n - 8) + Load64(p + Middle(n));
+    const uint64_t hi = Load64(p + 8) + Load64(p + n - 16) + Load64(p + Middle(n) + 8);
+    h = ((lo ^ n) * kMul ^ hi) * kMul;
+  } else if (n > 48) {
     uint64_t lo = Load64(p) + Load64(p + n - 8);
     uint64_t hi = Load64(p + 8) + Load64(p + n - 16);
-    if (n <= 48) {
-      lo += Load64(p + Middle(n));
-      hi += Load64(p + Middle(n) + 8);
-    } else {
-      for (size_t i = 16; i + 16 < n; i += 16) {
-        const uint64_t t = lo;
-        lo = hi + Load64(p + i);
-        hi = t + Load64(p + i + 8);
-      }
+    for (size_t i = 16; i + 16 < n; i += 16) {
+      const uint64_t t = lo;
+      lo = hi + Load64(p + i);
+      hi = t + Load64(p + i + 8);
     }
     h = ((lo ^ n) * kMul ^ hi) * kMul;
   } else if (n >= 8) {
@@ -212,13 +212,14 @@ inline bool StatsdTagNames::Holds(const Entry& e, const char* p, size_t n) {
   using statsd_name_internal::SameMask;
   if (e.tags_size != n) return false;
   const char* const q = e.tags;
-  if (n >= 16) {
+  if (n - 16 <= 32) {
+    return statsd_name_internal::AllSame(
+        Both(Both(SameBlock(p, q), SameBlock(p + n - 16, q + n - 16)),
+             SameBlock(p + Middle(n), q + Middle(n))));
+  }
+  if (n > 48) {
     SameMask same = Both(SameBlock(p, q), SameBlock(p + n - 16, q + n - 16));
-    if (n <= 48) {
-      same = Both(same, SameBlock(p + Middle(n), q + Middle(n)));
-    } else {
-      for (size_t i = 16; i + 16 < n; i += 16) same = Both(same, SameBlock(p + i, q + i));
-    }
+    for (size_t i = 16; i + 16 < n; i += 16) same = Both(same, SameBlock(p + i, q + i));
     return statsd_name_internal::AllSame(same);
   }
   if (n >= 8) return Load64(p) == Load64(q) && Load64(p + n - 8) == Load64(q + n - 8);
@@ -228,8 +229,10 @@ inline bool StatsdTagNames::Holds(const Entry& e, const char* p, size_t n) {
 
 inline bool StatsdTagNames::Compose(std::string_view& name, const std::string_view& tags) {
   // The suffix depends on the tag text alone: a name followed by it is what Compose writes.
-  // One compare for both an empty text and one too long to keep.
-  if (tags.size() - 1 < kMaxTags) {
+  // The most common sizes are tested first; one compare for both an empty text and one too
+  // long to keep.
+  const size_t n = tags.size();
+  if (n - 16 <= 32 || n - 1 < kMaxTags) {
     const Entry& e = entries_[Slot(tags.data(), tags.size())];
     // A name the suffix would make illegal, or a suffix too long to keep, takes the long way.
     if (Holds(e, tags.data(), tags.size()) && name.size() <= e.name_room) {
