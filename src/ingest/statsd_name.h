@@ -25,7 +25,6 @@
 
 #include "base/error.h"
 #include "ingest/text_scan.h"
-#include "telemetry/observation.h"
 
 namespace hv::ingest {
 
@@ -105,13 +104,14 @@ class StatsdTagNames {
   struct Entry {
     uint32_t tags_size = 0;    // 0: empty slot
     uint32_t suffix_size = 0;  // or kLong: the tag text is composed every time
-    uint32_t name_room = 0;    // the longest name the suffix keeps legal; 0: none, or kLong
+    // The longest name the suffix keeps legal; 0 when none, and when the suffix is kLong.
+    uint32_t name_room = 0;
     char tags[kMaxTags];
     char suffix[kMaxSuffix];
   };
 
-  // The slot of the tag text p[0, n), 1 <= n <= kMaxTags: a multiply-fold over the words Holds
-  // compares, cheaper than the keyed series hash. A text that shares a slot with another only
+  // The slot of the tag text p[0, n), 1 <= n <= kMaxTags: the words Holds compares, summed and
+  // mixed, cheaper than the keyed series hash. A text that shares a slot with another only
   // costs a composition, so the hash need not withstand chosen texts.
   [[gnu::always_inline]] static size_t Slot(const char* p, size_t n);
   // Where the block between the first and the last of a text of 16 to 48 bytes starts: midway
