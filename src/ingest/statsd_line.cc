@@ -169,11 +169,10 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     (l.kind == StatsdLine::Kind::kEvent ? events_skipped_ : checks_skipped_).Add(1);
     return StatsdError::kNone;
   }
-  if (!tag_names_.empty() && !l.tags.empty()) {
+  // Laid out after the way of a line without listed tags, which then runs straight through.
+  if (!tag_names_.empty() && !l.tags.empty()) [[unlikely]] {
     // The name with the listed tags is written to a buffer of the decoder: no allocation.
-    bool legal = false;
-    l.name = tag_names_.Compose(l.name, l.tags, &legal);
-    if (!legal) {
+    if (!tag_names_.Compose(l.name, l.tags)) {
       return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s", l.name);
     }
   }

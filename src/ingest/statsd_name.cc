@@ -158,34 +158,6 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// The slot of a tag text among StatsdTagNames' entries: a multiply-fold 8 bytes at a time,
-// cheaper than the keyed series hash. A text that shares a slot with another only costs a
-// composition, so the hash need not withstand chosen texts. REQUIRES: !t.empty().
-size_t TagSlot(std::string_view t) {
-  constexpr uint64_t kMul = 0x9e3779b97f4a7c15;
-  uint64_t h = t.size();
-  // The top byte of a product depends on every bit of the multiplicand: it is the slot.
-  const auto mix = [&h](uint64_t w) { h = (h ^ w) * kMul; };
-  uint64_t w = 0;
-  size_t i = 0;
-  for (; i + 8 <= t.size(); i += 8) {
-    std::memcpy(&w, t.data() + i, 8);
-    mix(w);
-  }
-  if (i < t.size()) {
-    w = 0;
-    if (t.size() >= 8) {
-      std::memcpy(&w, t.data() + t.size() - 8, 8);  // the last 8 bytes, some of them again
-    } else {
-      for (size_t k = 0; k < t.size(); ++k) {
-        w |= uint64_t{static_cast<unsigned char>(t[k])} << 8 * k;
-      }
-    }
-    mix(w);
-  }
-  return static_cast<size_t>(h >> 56);  // StatsdTagNames::kEntries slots
-}
-
 }  // namespace
 
 std::string_view MapStatsdName(std::string_view name, std::string& scratch) {
@@ -318,25 +290,24 @@ void StatsdTagNames::Fill(Entry& e, std::string_view tags) {
   std::memcpy(e.tags, tags.data(), tags.size());
   e.suffix_size = suffix.size() <= kMaxSuffix ? static_cast<uint32_t>(suffix.size()) : kLong;
   if (e.suffix_size != kLong) std::memcpy(e.suffix, suffix.data(), suffix.size());
-  e.legal = suffix_legal;
+  e.name_room = suffix_legal && e.suffix_size != kLong
+                    ? static_cast<uint32_t>(telemetry::kMaxMetricNameLength - suffix.size())
+                    : 0;
 }
 
-std::string_view StatsdTagNames::Compose(std::string_view name, std::string_view tags,
-                                         bool* legal) {
-  if (tags.size() > kMaxTags || tags.empty()) return keys_.Compose(name, tags, out_, legal);
-  // The suffix depends on the tag text alone: a name followed by it is what Compose writes.
-  Entry& e = entries_[TagSlot(tags)];
-  if (e.tags_size != tags.size() || std::memcmp(e.tags, tags.data(), tags.size()) != 0) {
-    Fill(e, tags);
+bool StatsdTagNames::ComposeMissed(std::string_view& name, const std::string_view& tags) {
+  if (tags.size() - 1 < kMaxTags) {
+    Entry& e = entries_[Slot(tags.data(), tags.size())];
+    if (!Holds(e, tags.data(), tags.size())) Fill(e, tags);
+    if (e.suffix_size != kLong) {
+      const bool legal = name.size() <= e.name_room;
+      Join(e, name);
+      return legal;
+    }
   }
-  if (e.suffix_size == kLong) return keys_.Compose(name, tags, out_, legal);
-  // A legal or mapped name has at most 255 bytes: name and suffix fit the buffer. The suffix is
-  // moved as its whole slot, a copy of fixed size.
-  std::memcpy(out_, name.data(), name.size());
-  std::memcpy(out_ + name.size(), e.suffix, kMaxSuffix);
-  const size_t size = name.size() + e.suffix_size;
-  *legal = e.legal && size <= telemetry::kMaxMetricNameLength;
-  return std::string_view(out_, size);
+  bool legal = false;
+  name = keys_.Compose(name, tags, out_, &legal);
+  return legal;
 }
 
 }  // namespace hv::ingest

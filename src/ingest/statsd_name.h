@@ -18,11 +18,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.h"
+#include "ingest/text_scan.h"
 
 namespace hv::ingest {
 
@@ -91,8 +93,10 @@ class StatsdTagNames {
 
   bool empty() const { return keys_.empty(); }
 
-  // As StatsdTagKeys::Compose, into a buffer of the object: valid until the next call.
-  std::string_view Compose(std::string_view name, std::string_view tags, bool* legal);
+  // As StatsdTagKeys::Compose, into a buffer of the object: replaces `name` with the name
+  // and its tags, valid until the next call, and returns whether it keeps the name rule.
+  // Inline: it runs for every tagged line, and a call would cost a good part of the lookup.
+  [[gnu::always_inline]] bool Compose(std::string_view& name, const std::string_view& tags);
 
  private:
   static constexpr uint32_t kLong = ~uint32_t{0};  // a suffix over kMaxSuffix bytes
@@ -100,17 +104,167 @@ class StatsdTagNames {
   struct Entry {
     uint32_t tags_size = 0;    // 0: empty slot
     uint32_t suffix_size = 0;  // or kLong: the tag text is composed every time
-    bool legal = false;        // the suffix keeps the name rule
+    // The longest name the suffix keeps legal; 0 when none, and when the suffix is kLong.
+    uint32_t name_room = 0;
     char tags[kMaxTags];
     char suffix[kMaxSuffix];
   };
 
-  // Composes the suffix of `tags` into `e`: out of line, so the lookup stays short.
-  [[gnu::noinline]] void Fill(Entry& e, std::string_view tags);
+  // The slot of the tag text p[0, n), 1 <= n <= kMaxTags: the words Holds compares, summed and
+  // mixed, cheaper than the keyed series hash. A text that shares a slot with another only
+  // costs a composition, so the hash need not withstand chosen texts.
+  [[gnu::always_inline]] static size_t Slot(const char* p, size_t n);
+  // Where the block between the first and the last of a text of 16 to 48 bytes starts: midway
+  // between them, so that the three cover the text.
+  static size_t Middle(size_t n) { return (n - 16) / 2; }
+  // Whether `e` holds the tag text p[0, n), 1 <= n <= kMaxTags.
+  [[gnu::always_inline]] static bool Holds(const Entry& e, const char* p, size_t n);
+  // Replaces `name` with itself followed by the suffix `e` keeps, in out_.
+  [[gnu::always_inline]] void Join(const Entry& e, std::string_view& name);
+  // Compose for a tag text no slot holds yet (its slot is filled) or that none can hold: out of
+  // line, so that the lookup keeps nothing across a call.
+  [[gnu::noinline]] bool ComposeMissed(std::string_view& name, const std::string_view& tags);
+  // Composes the suffix of `tags` into `e`.
+  void Fill(Entry& e, std::string_view tags);
 
   const StatsdTagKeys keys_;
   std::vector<Entry> entries_;  // kEntries once there are keys
+  // Room for a name of the longest legal length, a whole suffix slot and a block of 16 bytes
+  // besides.
   char out_[kTaggedNameBuffer];
 };
+
+namespace statsd_name_internal {
+
+inline uint64_t Load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline uint32_t Load32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+#if defined(__SSE2__)
+// Whether p[0, 16) and q[0, 16) are the same bytes, as a mask of 16 bytes, all ones when they
+// are: masks of several blocks are and-ed, and tested once.
+using SameMask = __m128i;
+inline SameMask SameBlock(const char* p, const char* q) {
+  return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)));
+}
+inline SameMask Both(SameMask a, SameMask b) { return _mm_and_si128(a, b); }
+inline bool AllSame(SameMask m) { return _mm_movemask_epi8(m) == 0xffff; }
+#else
+using SameMask = bool;
+inline SameMask SameBlock(const char* p, const char* q) { return std::memcmp(p, q, 16) == 0; }
+inline SameMask Both(SameMask a, SameMask b) { return a && b; }
+inline bool AllSame(SameMask m) { return m; }
+#endif
+
+}  // namespace statsd_name_internal
+
+// A text of 16 bytes or more is read as 16-byte blocks, the last one ending at its end (it
+// overlaps the one before it); a shorter text as its first and last 8 or 4 bytes, or as its
+// first, middle and last byte: the words cover every byte, so equal words are equal texts.
+inline size_t StatsdTagNames::Slot(const char* p, size_t n) {
+  using statsd_name_internal::Load32;
+  using statsd_name_internal::Load64;
+  constexpr uint64_t kMul = 0x9e3779b97f4a7c15;
+  uint64_t h;
+  // The words of the blocks are summed in two lanes; the sums are mixed once. From 16 to 48
+  // bytes (the most common, tested first) the blocks are the first, the last and the one at
+  // Middle(n); beyond, the lanes are crossed from block to block, so that moving a block moves
+  // its words to the other lane.
+  if (n - 16 <= 32) {
+    const uint64_t lo = Load64(p) + Load64(p + n - 8) + Load64(p + Middle(n));
+    const uint64_t hi = Load64(p + 8) + Load64(p + n - 16) + Load64(p + Middle(n) + 8);
+    h = ((lo ^ n) * kMul ^ hi) * kMul;
+  } else if (n > 48) {
+    uint64_t lo = Load64(p) + Load64(p + n - 8);
+    uint64_t hi = Load64(p + 8) + Load64(p + n - 16);
+    for (size_t i = 16; i + 16 < n; i += 16) {
+      const uint64_t t = lo;
+      lo = hi + Load64(p + i);
+      hi = t + Load64(p + i + 8);
+    }
+    h = ((lo ^ n) * kMul ^ hi) * kMul;
+  } else if (n >= 8) {
+    h = ((n ^ Load64(p)) * kMul ^ Load64(p + n - 8)) * kMul;
+  } else if (n >= 4) {
+    h = (n ^ (uint64_t{Load32(p)} << 32 | Load32(p + n - 4))) * kMul;
+  } else {
+    const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+    h = (n ^ (byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1))) * kMul;
+  }
+  // The top byte of the last product depends on every bit before it: it is the slot.
+  return static_cast<size_t>(h >> 56);
+}
+
+inline bool StatsdTagNames::Holds(const Entry& e, const char* p, size_t n) {
+  using statsd_name_internal::Both;
+  using statsd_name_internal::Load32;
+  using statsd_name_internal::Load64;
+  using statsd_name_internal::SameBlock;
+  using statsd_name_internal::SameMask;
+  if (e.tags_size != n) return false;
+  const char* const q = e.tags;
+  if (n - 16 <= 32) {
+    return statsd_name_internal::AllSame(
+        Both(Both(SameBlock(p, q), SameBlock(p + n - 16, q + n - 16)),
+             SameBlock(p + Middle(n), q + Middle(n))));
+  }
+  if (n > 48) {
+    SameMask same = Both(SameBlock(p, q), SameBlock(p + n - 16, q + n - 16));
+    for (size_t i = 16; i + 16 < n; i += 16) same = Both(same, SameBlock(p + i, q + i));
+    return statsd_name_internal::AllSame(same);
+  }
+  if (n >= 8) return Load64(p) == Load64(q) && Load64(p + n - 8) == Load64(q + n - 8);
+  if (n >= 4) return Load32(p) == Load32(q) && Load32(p + n - 4) == Load32(q + n - 4);
+  return p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1];
+}
+
+inline bool StatsdTagNames::Compose(std::string_view& name, const std::string_view& tags) {
+  // The suffix depends on the tag text alone: a name followed by it is what Compose writes.
+  // The most common sizes are tested first; one compare for both an empty text and one too
+  // long to keep.
+  const size_t n = tags.size();
+  if (n - 16 <= 32 || n - 1 < kMaxTags) {
+    const Entry& e = entries_[Slot(tags.data(), tags.size())];
+    // A name the suffix would make illegal, or a suffix too long to keep, takes the long way.
+    if (Holds(e, tags.data(), tags.size()) && name.size() <= e.name_room) {
+      Join(e, name);
+      return true;
+    }
+  }
+  return ComposeMissed(name, tags);
+}
+
+inline void StatsdTagNames::Join(const Entry& e, std::string_view& name) {
+  // A legal or mapped name has at most 255 bytes: name and suffix fit the buffer with room to
+  // spare. Both are moved in blocks of 16 bytes, the name's last block ending at its end (it
+  // overlaps the one before it), the suffix as half or all of its slot: cheaper than calls to
+  // memcpy.
+  const size_t n = name.size();
+  if (n >= 16) {
+    std::memcpy(out_, name.data(), 16);
+    std::memcpy(out_ + n - 16, name.data() + n - 16, 16);
+    if (n <= 48) {
+      std::memcpy(out_ + Middle(n), name.data() + Middle(n), 16);
+    } else {
+      for (size_t i = 16; i + 16 < n; i += 16) std::memcpy(out_ + i, name.data() + i, 16);
+    }
+  } else {
+    std::memcpy(out_, name.data(), n);
+  }
+  std::memcpy(out_ + n, e.suffix, kMaxSuffix / 2);
+  if (e.suffix_size > kMaxSuffix / 2) {
+    std::memcpy(out_ + n + kMaxSuffix / 2, e.suffix + kMaxSuffix / 2, kMaxSuffix / 2);
+  }
+  name = std::string_view(out_, n + e.suffix_size);
+}
 
 }  // namespace hv::ingest

@@ -134,6 +134,47 @@ TEST(StatsdTagsTest, RepeatedTagTextsNameTheirLinesAsTheFirstTime) {
   EXPECT_EQ(errors, want_errors);
 }
 
+// The decoder tells remembered tag texts apart by every byte, whatever their length: of texts of
+// 1 to 40 bytes that differ in one byte only, each names its line by its own value, the first
+// time and when seen again. Many such texts share a slot, where a byte left out of the
+// comparison would give a line the suffix of another.
+TEST(StatsdTagsTest, TagTextsDifferingInOneByteAreToldApart) {
+  base::Result<StatsdTagKeys> keys = StatsdTagKeys::Parse("k");
+  ASSERT_TRUE(keys.ok());
+  StatsdDecoder d(*keys);
+  std::vector<std::string> tag_texts;
+  std::vector<std::string> want;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t size = 1; size <= 40; ++size) {
+      // "k:vvv...", "k:" or "k", one of its bytes replaced by each letter in turn.
+      const std::string base = size == 1 ? "k" : "k:" + std::string(size - 2, 'v');
+      for (size_t at = 0; at < size; ++at) {
+        for (char c = 'a'; c <= 'z'; ++c) {
+          std::string tags = base;
+          tags[at] = c;
+          tag_texts.push_back(tags);
+          if (tags == "k" || tags.starts_with("k:")) {
+            want.push_back(tags.size() <= 2 ? "n.k" : "n.k." + tags.substr(2));
+          } else {
+            want.push_back("n");  // the key is no longer the listed one
+          }
+        }
+      }
+    }
+  }
+  std::string datagram;
+  for (const std::string& tags : tag_texts) datagram += "n:1|c|#" + tags + "\n";
+  Batch batch;
+  std::vector<std::string> errors;
+  d.DecodeDatagram(datagram, Ts(kNow), batch,
+                   [&](const base::Error& e) { errors.push_back(e.message()); });
+  EXPECT_THAT(errors, ::testing::IsEmpty());
+  ASSERT_EQ(batch.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    ASSERT_EQ(batch[i].Name, want[i]) << "tags " << tag_texts[i] << ", line " << i;
+  }
+}
+
 TEST(StatsdTagsTest, ParsesTheKeyList) {
   struct Case {
     std::string list;
