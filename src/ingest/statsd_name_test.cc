@@ -135,9 +135,9 @@ TEST(StatsdTagsTest, RepeatedTagTextsNameTheirLinesAsTheFirstTime) {
 }
 
 // The decoder tells remembered tag texts apart by every byte, whatever their length: of texts of
-// 1 to 40 bytes that differ in one byte only, each names its line by its own value, the first
-// time and when seen again. Many such texts share a slot, where a byte left out of the
-// comparison would give a line the suffix of another.
+// 1 to 100 bytes (beyond what a slot keeps) that differ in one byte only, each names its line by
+// its own value, the first time and when seen again. Many such texts share a slot, where a byte
+// left out of the comparison would give a line the suffix of another.
 TEST(StatsdTagsTest, TagTextsDifferingInOneByteAreToldApart) {
   base::Result<StatsdTagKeys> keys = StatsdTagKeys::Parse("k");
   ASSERT_TRUE(keys.ok());
@@ -145,11 +145,13 @@ TEST(StatsdTagsTest, TagTextsDifferingInOneByteAreToldApart) {
   std::vector<std::string> tag_texts;
   std::vector<std::string> want;
   for (int round = 0; round < 2; ++round) {
-    for (size_t size = 1; size <= 40; ++size) {
-      // "k:vvv...", "k:" or "k", one of its bytes replaced by each letter in turn.
+    for (size_t size = 1; size <= 100; ++size) {
+      // "k:vvv...", "k:" or "k", one of its bytes replaced by each letter in turn (by three
+      // letters from 41 bytes on).
       const std::string base = size == 1 ? "k" : "k:" + std::string(size - 2, 'v');
+      const std::string_view letters = size <= 40 ? "abcdefghijklmnopqrstuvwxyz" : "amy";
       for (size_t at = 0; at < size; ++at) {
-        for (char c = 'a'; c <= 'z'; ++c) {
+        for (const char c : letters) {
           std::string tags = base;
           tags[at] = c;
           tag_texts.push_back(tags);
