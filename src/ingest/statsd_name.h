@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/error.h"
 #include "ingest/text_scan.h"
 
@@ -136,18 +137,6 @@ class StatsdTagNames {
 
 namespace statsd_name_internal {
 
-inline uint64_t Load64(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-inline uint32_t Load32(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 #if defined(__SSE2__)
 // Whether p[0, 16) and q[0, 16) are the same bytes, as a mask of 16 bytes, all ones when they
 // are: masks of several blocks are and-ed, and tested once.
@@ -171,8 +160,8 @@ inline bool AllSame(SameMask m) { return m; }
 // overlaps the one before it); a shorter text as its first and last 8 or 4 bytes, or as its
 // first, middle and last byte: the words cover every byte, so equal words are equal texts.
 inline size_t StatsdTagNames::Slot(const char* p, size_t n) {
-  using statsd_name_internal::Load32;
-  using statsd_name_internal::Load64;
+  using base::Load32;
+  using base::Load64;
   constexpr uint64_t kMul = 0x9e3779b97f4a7c15;
   uint64_t h;
   // The words of the blocks are summed in two lanes; the sums are mixed once. From 16 to 48
@@ -205,9 +194,9 @@ inline size_t StatsdTagNames::Slot(const char* p, size_t n) {
 }
 
 inline bool StatsdTagNames::Holds(const Entry& e, const char* p, size_t n) {
+  using base::Load32;
+  using base::Load64;
   using statsd_name_internal::Both;
-  using statsd_name_internal::Load32;
-  using statsd_name_internal::Load64;
   using statsd_name_internal::SameBlock;
   using statsd_name_internal::SameMask;
   if (e.tags_size != n) return false;

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 
+#include "base/bytes.h"
 #include "telemetry/keyed_hash.h"
 
 namespace hv::telemetry {
@@ -21,11 +21,7 @@ constexpr bool IsNameByte(unsigned char c) {
   return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == '?';
 }
 
-inline uint64_t Load64(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+using base::Load64;
 
 }  // namespace
 
@@ -95,12 +91,8 @@ uint64_t HashObservationKey(const HashKey& key, uint64_t host, std::string_view 
     // 1 to 7 bytes: the first, middle and last byte plus up to 4-byte words at both ends.
     const auto* u = reinterpret_cast<const unsigned char*>(p);
     if (n >= 4) {
-      uint32_t lo;
-      uint32_t hi;
-      std::memcpy(&lo, p, 4);
-      std::memcpy(&hi, p + n - 4, 4);
-      a = lo;
-      b = hi;
+      a = base::Load32(p);
+      b = base::Load32(p + n - 4);
     } else {
       a = (uint64_t{u[0]} << 16) | (uint64_t{u[n >> 1]} << 8) | u[n - 1];
     }
