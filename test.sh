@@ -9,9 +9,7 @@
 #   TEST_JOBS=2*JOBS  tests run side by side (most of them wait on their peers and clocks)
 #
 # The plain stage builds everything (program, tools, benchmarks); the sanitizer stages build
-# only the test binaries and what the tests start (target hv_tests). The stages after the first
-# build in the background while the tests before them run; a build's output is shown when its
-# tests start.
+# only the test binaries and what the tests start (target hv_tests).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -90,7 +88,7 @@ fuzz_one() {  # target binary; runs it for FUZZ_SECONDS from its seeds
 }
 test_fuzz() {
   # The targets run side by side, JOBS at a time; each still runs for FUZZ_SECONDS. Only these
-  # jobs are waited for: the shell has the background build's job too.
+  # jobs are waited for.
   local failed=0 target
   fuzz_pids=()
   for target in build/fuzz/fuzz/fuzz_*; do
@@ -122,57 +120,13 @@ for s in plain asan tsan fuzz; do
   stages+=("$s")
 done
 
-# The first stage builds in the foreground. The later stages build behind it, one after the
-# other at the lowest CPU priority, while the tests of the stages before them run: those tests
-# mostly wait on the agents, peers and clocks they start, and the builds take the CPU they
-# leave without taking it from them. A stage's tests start once its build is done.
-mkdir -p build
-rm -f build/.built-*
-chain_pid=""
-stop_chain() { [ -z "$chain_pid" ] || kill -- "-$chain_pid" 2>/dev/null || true; }
-trap stop_chain EXIT
-start_chain() {  # the stages to build behind
-  [ $# -gt 0 ] || return 0
-  set -m  # its own process group, so that a failure elsewhere stops the whole build
-  (
-    set +e
-    renice -n 19 -p "$BASHPID" >/dev/null
-    for s in "$@"; do
-      start=$SECONDS
-      ( set -e; "build_$s" ) >"build/$s.build.log" 2>&1
-      rc=$?
-      echo "$rc $((SECONDS - start))" >"build/.built-$s.tmp" && mv "build/.built-$s.tmp" "build/.built-$s"
-      [ "$rc" -eq 0 ] || exit 1
-    done
-  ) &
-  chain_pid=$!
-  set +m
-}
-wait_built() {  # stage: waits for its build behind, shows its log and fails with it
-  local mark="build/.built-$1" waited=$SECONDS rc took
-  while [ ! -f "$mark" ]; do
-    if ! kill -0 "$chain_pid" 2>/dev/null && [ ! -f "$mark" ]; then
-      echo "== the build of stage $1 ended without a result"; exit 1
-    fi
-    sleep 1
-  done
-  read -r rc took <"$mark"
-  cat "build/$1.build.log"
-  if [ "$rc" -ne 0 ]; then echo "== the $1 build failed"; exit 1; fi
-  echo "-- $1 build took $took s behind the tests before it; waited $((SECONDS - waited)) s for it"
-}
-
-for i in "${!stages[@]}"; do
-  s=${stages[$i]}
+# The stages run one after the other. (Building a later stage while the tests of an earlier one
+# ran saved minutes but starved the container test's agent through restarts: it lost lines.)
+for s in "${stages[@]}"; do
   title="title_$s"
   echo "== ${!title}"
   stage_start=$SECONDS
-  if [ "$i" -eq 0 ]; then
-    "build_$s"
-    start_chain "${stages[@]:1}"
-  else
-    wait_built "$s"
-  fi
+  "build_$s"
   "test_$s"
   echo "-- $s took $((SECONDS - stage_start)) s"
 done
