@@ -117,6 +117,27 @@ void BM_DecodeStatsdTags(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeStatsdTags)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
+// The suffixes the listed tags make for the names of the tagged lines, alone: the remembered
+// suffixes' lookup.
+void BM_ComposeTaggedName(benchmark::State& state) {
+  StatsdTagNames names(*StatsdTagKeys::Parse("status,region"));
+  std::vector<std::pair<std::string_view, std::string_view>> parts;
+  for (const std::string& l : kTaggedStatsdLines) {
+    const std::string_view line = l;
+    parts.emplace_back(line.substr(0, line.find(':')), line.substr(line.find('#') + 1));
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    std::string_view name = parts[i].first;
+    std::string_view suffix;
+    benchmark::DoNotOptimize(names.Compose(name, suffix, parts[i].second));
+    benchmark::DoNotOptimize(suffix);
+    if (++i == parts.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComposeTaggedName);
+
 // The mix bench/ingest_e2e.py sends the agent, decoded alone: 10 000 names, 16 lines a
 // datagram, counters and gauges alternating, and with the argument P, P of every 100 names
 // timers (with the default statistics). A second passes with every pass over the names, so the

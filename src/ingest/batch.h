@@ -54,6 +54,15 @@ class Batch {
                               timestamp, type, source});
     names_.append(name);
   }
+  // Appends one observation whose name is `head` followed by `tail`, joined in the batch.
+  void Add(uint64_t host, std::string_view head, std::string_view tail, double value, char type,
+           telemetry::Ts timestamp, telemetry::Origin source) {
+    records_.push_back(Record{host, value, names_.size(),
+                              static_cast<uint32_t>(head.size() + tail.size()), timestamp, type,
+                              source});
+    names_.append(head);
+    if (!tail.empty()) names_.append(tail);
+  }
   void Add(const telemetry::ObservationView& o) {
     Add(o.Host, o.Name, o.Value, o.Type, o.Timestamp, o.Source);
   }

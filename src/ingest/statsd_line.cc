@@ -29,6 +29,15 @@ inline size_t FindByte(std::string_view s, char c) {
   return std::string_view::npos;
 }
 
+// A name and the suffix its tags add, joined (for messages and the series table).
+std::string Joined(std::string_view name, std::string_view suffix) {
+  std::string out;
+  out.reserve(name.size() + suffix.size());
+  out.append(name);
+  out.append(suffix);
+  return out;
+}
+
 StatsdError Fail(std::string* message, StatsdError e, const char* format, std::string_view what) {
   *message = base::Sprintf(format, what);
   return e;
@@ -169,11 +178,13 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     (l.kind == StatsdLine::Kind::kEvent ? events_skipped_ : checks_skipped_).Add(1);
     return StatsdError::kNone;
   }
+  std::string_view suffix;  // what the listed tags add to the name
   // Laid out after the way of a line without listed tags, which then runs straight through.
   if (!tag_names_.empty() && !l.tags.empty()) [[unlikely]] {
-    // The name with the listed tags is written to a buffer of the decoder: no allocation.
-    if (!tag_names_.Compose(l.name, l.tags)) {
-      return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s", l.name);
+    // The suffix the listed tags make is kept by the decoder: no allocation.
+    if (!tag_names_.Compose(l.name, suffix, l.tags)) {
+      return Fail(message, StatsdError::kName, "statsd name isn't a legal metric name: %s",
+                  Joined(l.name, suffix));
     }
   }
   const Ts second = l.timestamp.IsZero() ? now : l.timestamp;
@@ -182,10 +193,10 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   parsed_.clear();
   uint32_t index = kNoSeries;
   if (l.type == StatsdLine::Type::kGauge || l.type == StatsdLine::Type::kSet) {
-    index = Find(l.name, now);
+    index = Find(l.name, suffix, now);
     if (index == kNoSeries) {
       return Fail(message, StatsdError::kStateFull,
-                  "statsd gauge and set table full, value dropped: %s", l.name);
+                  "statsd gauge and set table full, value dropped: %s", Joined(l.name, suffix));
     }
   }
   Series* s = index != kNoSeries ? &series_[index] : nullptr;
@@ -212,8 +223,8 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
           batch.Truncate(start);
           return Fail(message, StatsdError::kValue, "statsd value out of range: %s", v);
         }
-        batch.Add(0, l.name, value, timer ? telemetry::kTimer : telemetry::kCounter, second,
-                  telemetry::Origin::kStatsd);
+        batch.Add(0, l.name, suffix, value, timer ? telemetry::kTimer : telemetry::kCounter,
+                  second, telemetry::Origin::kStatsd);
         if (timer) parsed_.push_back(x);
         break;
       }
@@ -229,7 +240,9 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     if (colon == std::string_view::npos) break;
     values.remove_prefix(colon + 1);
   }
-  if (l.type == StatsdLine::Type::kTimer) return HoldTimer(l, now, second, batch, message);
+  if (l.type == StatsdLine::Type::kTimer) {
+    return HoldTimer(l.name, suffix, l.rate, now, second, batch, message);
+  }
   if (s == nullptr) return StatsdError::kNone;
   // Gauges and sets: the line parsed whole, so its values now change the series.
   if (l.type == StatsdLine::Type::kGauge) {
@@ -250,7 +263,7 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     const size_t colon = FindByte(values, ':');
     if (members_ >= kMaxSetMembers) {
       return Fail(message, StatsdError::kStateFull,
-                  "statsd gauge and set table full, value dropped: %s", l.name);
+                  "statsd gauge and set table full, value dropped: %s", Joined(l.name, suffix));
     }
     if (s->members.insert(telemetry::HashObservationKey(0, values.substr(0, colon))).second) {
       ++members_;
@@ -262,40 +275,42 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   return StatsdError::kNone;
 }
 
-StatsdError StatsdDecoder::HoldTimer(const StatsdLine& l, Ts now, Ts second, Batch& batch,
-                                     std::string* message) {
+StatsdError StatsdDecoder::HoldTimer(std::string_view name, std::string_view suffix, double rate,
+                                     Ts now, Ts second, Batch& batch, std::string* message) {
   // The line's timer observations stay whatever happens to its statistics.
   if (timer_statistics_.empty()) return StatsdError::kNone;
-  const uint32_t index = Find(l.name, now, /*timer=*/true);
+  const uint32_t index = Find(name, suffix, now, /*timer=*/true);
   if (index == kNoSeries) {
     return Fail(message, StatsdError::kStateFull, "statsd timer table full, statistics dropped: %s",
-                l.name);
+                Joined(name, suffix));
   }
   Hold(index, second, batch);
   TimerValues& values = series_[index].values;
   bool left_out = false;
   for (double x : parsed_) {
     const bool room = timer_values_ < kMaxTimerValues;
-    if (values.Add(x, l.rate, room, random_)) ++timer_values_;
+    if (values.Add(x, rate, room, random_)) ++timer_values_;
     left_out = left_out || values.stored() == 0;
   }
   if (left_out) {
     return Fail(message, StatsdError::kStateFull,
-                "statsd timer table full, value left out of the percentiles: %s", l.name);
+                "statsd timer table full, value left out of the percentiles: %s",
+                Joined(name, suffix));
   }
   return StatsdError::kNone;
 }
 
-uint32_t StatsdDecoder::Find(std::string_view name, Ts now, bool timer) {
+uint32_t StatsdDecoder::Find(std::string_view name, std::string_view suffix, Ts now, bool timer) {
   // A timer's statistics and a gauge of the same name are two series: the timer's hash is
   // taken as of another host.
-  const uint64_t hash = telemetry::HashObservationKey(timer ? 1 : 0, name);
+  const uint64_t hash = telemetry::HashObservationKey(timer ? 1 : 0, name, suffix);
   const size_t mask = slots_.size() - 1;
   size_t i = slots_.empty() ? 0 : hash & mask;
   if (!slots_.empty()) {
     for (; slots_[i] != 0; i = (i + 1) & mask) {
       Series& s = series_[slots_[i] - 1];
-      if (s.hash == hash && s.timer == timer && s.name == name) {
+      if (s.hash == hash && s.timer == timer && s.name.size() == name.size() + suffix.size() &&
+          s.name.starts_with(name) && s.name.ends_with(suffix)) {
         s.seen = now;
         return slots_[i] - 1;
       }
@@ -311,7 +326,7 @@ uint32_t StatsdDecoder::Find(std::string_view name, Ts now, bool timer) {
     reindex = true;
   }
   Series s;
-  s.name.assign(name);
+  s.name = Joined(name, suffix);
   s.hash = hash;
   s.seen = now;
   s.timer = timer;

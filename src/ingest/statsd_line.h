@@ -159,14 +159,17 @@ class StatsdDecoder {
                          std::string* message);
   // The index of the state of `name` (a timer's or a gauge's and set's), created when there is
   // room; kNoSeries when the table is full.
-  uint32_t Find(std::string_view name, telemetry::Ts now, bool timer = false);
+  // `suffix`: what the line's listed tags add to `name`.
+  uint32_t Find(std::string_view name, std::string_view suffix, telemetry::Ts now,
+                bool timer = false);
   // Marks the series' value of `second` as held, handing on one it holds of another second.
   void Hold(uint32_t i, telemetry::Ts second, Batch& batch);
   void Emit(Series& s, Batch& batch);
   // Hands on the held values received before `now`.
   void EmitBefore(telemetry::Ts now, Batch& batch);
   // Keeps a timer line's values for the statistics; returns kNone or kStateFull.
-  StatsdError HoldTimer(const StatsdLine& l, telemetry::Ts now, telemetry::Ts second, Batch& batch,
+  StatsdError HoldTimer(std::string_view name, std::string_view suffix, double rate,
+                        telemetry::Ts now, telemetry::Ts second, Batch& batch,
                         std::string* message);
   // Drops the series not seen for kForgetAfter seconds and holding nothing.
   void Forget(telemetry::Ts now);

@@ -295,14 +295,14 @@ void StatsdTagNames::Fill(Entry& e, std::string_view tags) {
                     : 0;
 }
 
-bool StatsdTagNames::ComposeMissed(std::string_view& name, const std::string_view& tags) {
+bool StatsdTagNames::ComposeMissed(std::string_view& name, std::string_view& suffix,
+                                   const std::string_view& tags) {
   if (tags.size() - 1 < kMaxTags) {
     Entry& e = entries_[Slot(tags.data(), tags.size())];
     if (!Holds(e, tags.data(), tags.size())) Fill(e, tags);
     if (e.suffix_size != kLong) {
-      const bool legal = name.size() <= e.name_room;
-      Join(e, name);
-      return legal;
+      suffix = Suffix(e);
+      return name.size() <= e.name_room;
     }
   }
   bool legal = false;

@@ -16,6 +16,7 @@
 // key the line does not carry adds nothing; of a key given twice the first counts; unlisted
 // tags are ignored. The whole name must still keep the name rule (at most 255 bytes, no "..").
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -94,10 +95,16 @@ class StatsdTagNames {
 
   bool empty() const { return keys_.empty(); }
 
-  // As StatsdTagKeys::Compose, into a buffer of the object: replaces `name` with the name
-  // and its tags, valid until the next call, and returns whether it keeps the name rule.
-  // Inline: it runs for every tagged line, and a call would cost a good part of the lookup.
-  [[gnu::always_inline]] bool Compose(std::string_view& name, const std::string_view& tags);
+  // As StatsdTagKeys::Compose, for `name` (a legal name): sets `suffix` to what the listed tags
+  // add to it; or, for tags whose suffix no slot keeps, replaces `name` with the whole name,
+  // written to a buffer of the object, and leaves `suffix` empty. Either stays valid until the
+  // next call. Returns whether name and suffix keep the name rule.
+  //
+  // The two go on unjoined, read in place: writing them to a buffer and at once reading it
+  // back stalls the processor on every tagged line. Inline: it runs for every tagged line, and
+  // a call would cost a good part of the lookup.
+  [[gnu::always_inline]] bool Compose(std::string_view& name, std::string_view& suffix,
+                                      const std::string_view& tags);
 
  private:
   static constexpr uint32_t kLong = ~uint32_t{0};  // a suffix over kMaxSuffix bytes
@@ -120,18 +127,18 @@ class StatsdTagNames {
   static size_t Middle(size_t n) { return (n - 16) / 2; }
   // Whether `e` holds the tag text p[0, n), 1 <= n <= kMaxTags.
   [[gnu::always_inline]] static bool Holds(const Entry& e, const char* p, size_t n);
-  // Replaces `name` with itself followed by the suffix `e` keeps, in out_.
-  [[gnu::always_inline]] void Join(const Entry& e, std::string_view& name);
+  // The suffix `e` keeps.
+  static std::string_view Suffix(const Entry& e) { return {e.suffix, e.suffix_size}; }
   // Compose for a tag text no slot holds yet (its slot is filled) or that none can hold: out of
   // line, so that the lookup keeps nothing across a call.
-  [[gnu::noinline]] bool ComposeMissed(std::string_view& name, const std::string_view& tags);
+  [[gnu::noinline]] bool ComposeMissed(std::string_view& name, std::string_view& suffix,
+                                       const std::string_view& tags);
   // Composes the suffix of `tags` into `e`.
   void Fill(Entry& e, std::string_view tags);
 
   const StatsdTagKeys keys_;
   std::vector<Entry> entries_;  // kEntries once there are keys
-  // Room for a name of the longest legal length, a whole suffix slot and a block of 16 bytes
-  // besides.
+  // The names whose suffix no slot keeps.
   char out_[kTaggedNameBuffer];
 };
 
@@ -164,14 +171,15 @@ inline size_t StatsdTagNames::Slot(const char* p, size_t n) {
   using base::Load64;
   constexpr uint64_t kMul = 0x9e3779b97f4a7c15;
   uint64_t h;
-  // The words of the blocks are summed in two lanes; the sums are mixed once. From 16 to 48
-  // bytes (the most common, tested first) the blocks are the first, the last and the one at
+  // The words of the blocks are summed in two lanes; the lanes, one of them turned by half a
+  // word, are mixed by one multiplication (a short chain from the text to its slot). From 16 to
+  // 48 bytes (the most common, tested first) the blocks are the first, the last and the one at
   // Middle(n); beyond, the lanes are crossed from block to block, so that moving a block moves
   // its words to the other lane.
   if (n - 16 <= 32) {
     const uint64_t lo = Load64(p) + Load64(p + n - 8) + Load64(p + Middle(n));
     const uint64_t hi = Load64(p + 8) + Load64(p + n - 16) + Load64(p + Middle(n) + 8);
-    h = ((lo ^ n) * kMul ^ hi) * kMul;
+    h = (lo ^ n ^ std::rotl(hi, 32)) * kMul;
   } else if (n > 48) {
     uint64_t lo = Load64(p) + Load64(p + n - 8);
     uint64_t hi = Load64(p + 8) + Load64(p + n - 16);
@@ -180,16 +188,16 @@ inline size_t StatsdTagNames::Slot(const char* p, size_t n) {
       lo = hi + Load64(p + i);
       hi = t + Load64(p + i + 8);
     }
-    h = ((lo ^ n) * kMul ^ hi) * kMul;
+    h = (lo ^ n ^ std::rotl(hi, 32)) * kMul;
   } else if (n >= 8) {
-    h = ((n ^ Load64(p)) * kMul ^ Load64(p + n - 8)) * kMul;
+    h = (n ^ Load64(p) ^ std::rotl(Load64(p + n - 8), 32)) * kMul;
   } else if (n >= 4) {
     h = (n ^ (uint64_t{Load32(p)} << 32 | Load32(p + n - 4))) * kMul;
   } else {
     const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
     h = (n ^ (byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1))) * kMul;
   }
-  // The top byte of the last product depends on every bit before it: it is the slot.
+  // The top byte of the product depends on every bit of the word multiplied: it is the slot.
   return static_cast<size_t>(h >> 56);
 }
 
@@ -216,8 +224,9 @@ inline bool StatsdTagNames::Holds(const Entry& e, const char* p, size_t n) {
   return p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1];
 }
 
-inline bool StatsdTagNames::Compose(std::string_view& name, const std::string_view& tags) {
-  // The suffix depends on the tag text alone: a name followed by it is what Compose writes.
+inline bool StatsdTagNames::Compose(std::string_view& name, std::string_view& suffix,
+                                    const std::string_view& tags) {
+  // The suffix depends on the tag text alone: it is what the listed tags add to any name.
   // The most common sizes are tested first; one compare for both an empty text and one too
   // long to keep.
   const size_t n = tags.size();
@@ -225,35 +234,11 @@ inline bool StatsdTagNames::Compose(std::string_view& name, const std::string_vi
     const Entry& e = entries_[Slot(tags.data(), tags.size())];
     // A name the suffix would make illegal, or a suffix too long to keep, takes the long way.
     if (Holds(e, tags.data(), tags.size()) && name.size() <= e.name_room) {
-      Join(e, name);
+      suffix = Suffix(e);
       return true;
     }
   }
-  return ComposeMissed(name, tags);
-}
-
-inline void StatsdTagNames::Join(const Entry& e, std::string_view& name) {
-  // A legal or mapped name has at most 255 bytes: name and suffix fit the buffer with room to
-  // spare. Both are moved in blocks of 16 bytes, the name's last block ending at its end (it
-  // overlaps the one before it), the suffix as half or all of its slot: cheaper than calls to
-  // memcpy.
-  const size_t n = name.size();
-  if (n >= 16) {
-    std::memcpy(out_, name.data(), 16);
-    std::memcpy(out_ + n - 16, name.data() + n - 16, 16);
-    if (n <= 48) {
-      std::memcpy(out_ + Middle(n), name.data() + Middle(n), 16);
-    } else {
-      for (size_t i = 16; i + 16 < n; i += 16) std::memcpy(out_ + i, name.data() + i, 16);
-    }
-  } else {
-    std::memcpy(out_, name.data(), n);
-  }
-  std::memcpy(out_ + n, e.suffix, kMaxSuffix / 2);
-  if (e.suffix_size > kMaxSuffix / 2) {
-    std::memcpy(out_ + n + kMaxSuffix / 2, e.suffix + kMaxSuffix / 2, kMaxSuffix / 2);
-  }
-  name = std::string_view(out_, n + e.suffix_size);
+  return ComposeMissed(name, suffix, tags);
 }
 
 }  // namespace hv::ingest

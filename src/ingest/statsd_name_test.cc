@@ -75,6 +75,13 @@ TEST(StatsdTagsTest, ListedTagsBecomePartOfTheName) {
       // Gauges and sets are held per tagged name.
       {"room", "temp:20|g|#room:a\ntemp:21|g|#room:b", {"temp.room.a", "temp.room.b"}, ""},
       {"room", "seen:x|s|#room:a\nseen:y|s|#room:a", {"seen.room.a"}, ""},
+      // A tagged name and the same name sent whole are one series.
+      {"room", "temp.room.a:20|g\ntemp:+1|g|#room:a", {"temp.room.a"}, ""},
+      {"room",
+       "building.floor3.sensor.temp:5|g|#room:kitchen-east\n"
+       "building.floor3.sensor.temp.room.kitchen-east:+2|g",
+       {"building.floor3.sensor.temp.room.kitchen-east"},
+       ""},
       // A name that breaks the rule with its tags refuses the line.
       {"v", "h:1|c|#v:1..2", {}, "statsd name isn't a legal metric name: h.v.1..2"},
       {"v",

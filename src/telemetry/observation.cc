@@ -3,6 +3,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 
@@ -68,37 +69,122 @@ inline uint64_t Mix(uint64_t a, uint64_t b) {
   return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
 }
 
-}  // namespace
+// The bytes of a name in one piece.
+struct WholeName {
+  const char* p;
+  uint64_t Word64(size_t at) const { return Load64(p + at); }
+  uint64_t Word32(size_t at) const { return base::Load32(p + at); }
+  uint64_t Byte(size_t at) const { return static_cast<unsigned char>(p[at]); }
+};
 
-// A multiply-fold over 16-byte blocks whose every operand is xored with a secret or with the
-// state, which depends on the secrets from the first step: a name can zero a product only by
-// knowing them. The final multiply-fold spreads every input bit over the whole result.
-uint64_t HashObservationKey(const HashKey& key, uint64_t host, std::string_view name) {
-  const char* p = name.data();
-  size_t n = name.size();
-  uint64_t h = Mix(host ^ key.k0, key.k1 ^ n);
-  while (n >= 16) {
-    h = Mix(Load64(p) ^ key.k1, Load64(p + 8) ^ h);
-    p += 16;
-    n -= 16;
+// The bytes of a name in two pieces, read as the bytes of the two joined: a word that spans the
+// end of the head is put together from both.
+static_assert(std::endian::native == std::endian::little,
+              "a word of two pieces is put together in little-endian order");
+struct SplitName {
+  const char* head;
+  size_t head_size;
+  const char* tail;
+  size_t tail_size;
+
+  uint64_t Word64(size_t at) const {
+    if (at + 8 <= head_size) return Load64(head + at);
+    if (at >= head_size) return Load64(tail + (at - head_size));
+    return Spanning(at, 8);
   }
+  uint64_t Word32(size_t at) const {
+    if (at + 4 <= head_size) return base::Load32(head + at);
+    if (at >= head_size) return base::Load32(tail + (at - head_size));
+    return Spanning(at, 4);
+  }
+  uint64_t Byte(size_t at) const {
+    return static_cast<unsigned char>(at < head_size ? head[at] : tail[at - head_size]);
+  }
+  // The `width` bytes from `at`, the head's last ones first.
+  [[gnu::always_inline]] uint64_t Spanning(size_t at, size_t width) const {
+    const size_t from_head = head_size - at;  // 1 to width - 1
+    const uint64_t low = head_size >= 8 ? Load64(head + head_size - 8) >> (64 - 8 * from_head)
+                                        : Low(head + at, from_head);
+    const uint64_t high = width == 8 && tail_size >= 8 ? Load64(tail)
+                                                       : Low(tail, width - from_head);
+    const uint64_t word = low | high << (8 * from_head);
+    return width == 8 ? word : word & 0xffffffff;
+  }
+  // p[0, n), 1 <= n <= 7, read without a byte beyond.
+  static uint64_t Low(const char* p, size_t n) {
+    const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+    if (n >= 4) return base::Load32(p) | uint64_t{base::Load32(p + n - 4)} << (8 * (n - 4));
+    return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+  }
+};
+
+// The hash is a multiply-fold over 16-byte blocks whose every operand is xored with a secret or
+// with the state, which depends on the secrets from the first step: a name can zero a product
+// only by knowing them. The final multiply-fold spreads every input bit over the whole result.
+inline uint64_t Start(const HashKey& key, uint64_t host, size_t n) {
+  return Mix(host ^ key.k0, key.k1 ^ n);
+}
+inline uint64_t Block(const HashKey& key, uint64_t h, uint64_t first, uint64_t second) {
+  return Mix(first ^ key.k1, second ^ h);
+}
+// Folds in the bytes of `name` from `at` to its end `n` (fewer than 16), and ends the hash.
+template <typename Name>
+inline uint64_t Finish(const HashKey& key, uint64_t h, const Name& name, size_t at, size_t n) {
+  const size_t left = n - at;
   uint64_t a = 0;
   uint64_t b = 0;
-  if (n >= 8) {
-    a = Load64(p);
-    b = Load64(p + n - 8);
-  } else if (n > 0) {
-    // 1 to 7 bytes: the first, middle and last byte plus up to 4-byte words at both ends.
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    if (n >= 4) {
-      a = base::Load32(p);
-      b = base::Load32(p + n - 4);
-    } else {
-      a = (uint64_t{u[0]} << 16) | (uint64_t{u[n >> 1]} << 8) | u[n - 1];
-    }
+  if (left >= 8) {
+    a = name.Word64(at);
+    b = name.Word64(n - 8);
+  } else if (left >= 4) {
+    a = name.Word32(at);
+    b = name.Word32(n - 4);
+  } else if (left > 0) {
+    // 1 to 3 bytes: the first, middle and last byte.
+    a = name.Byte(at) << 16 | name.Byte(at + left / 2) << 8 | name.Byte(n - 1);
   }
   h = Mix(a ^ key.k2, b ^ h);
   return Mix(h ^ key.k0, key.k2);
+}
+
+}  // namespace
+
+uint64_t HashObservationKey(const HashKey& key, uint64_t host, std::string_view name) {
+  const char* const p = name.data();
+  const size_t n = name.size();
+  uint64_t h = Start(key, host, n);
+  size_t at = 0;
+  for (; n - at >= 16; at += 16) h = Block(key, h, Load64(p + at), Load64(p + at + 8));
+  return Finish(key, h, WholeName{p}, at, n);
+}
+
+uint64_t HashObservationKey(uint64_t host, std::string_view head, std::string_view tail) {
+  if (tail.empty()) return HashObservationKey(host, head);
+  const HashKey& key = ProcessHashKey();
+  const char* const h_p = head.data();
+  const char* const t_p = tail.data();
+  const size_t h_n = head.size();
+  const size_t t_n = tail.size();
+  const size_t n = h_n + t_n;
+  uint64_t h = Start(key, host, n);
+  size_t at = 0;
+  for (; h_n - at >= 16; at += 16) h = Block(key, h, Load64(h_p + at), Load64(h_p + at + 8));
+  // The block holding the end of the head, when the name goes on for a whole block: its word
+  // that spans the end is put together from both pieces.
+  if (const size_t left = h_n - at; left > 0 && n - at >= 16) {
+    const SplitName name{h_p, h_n, t_p, t_n};
+    if (left >= 8) {
+      h = Block(key, h, Load64(h_p + at), left == 8 ? Load64(t_p) : name.Spanning(at + 8, 8));
+    } else {
+      h = Block(key, h, name.Spanning(at, 8), Load64(t_p + 8 - left));
+    }
+    at += 16;
+  }
+  if (at < h_n) return Finish(key, h, SplitName{h_p, h_n, t_p, t_n}, at, n);
+  // The rest lies within the tail.
+  at -= h_n;
+  for (; t_n - at >= 16; at += 16) h = Block(key, h, Load64(t_p + at), Load64(t_p + at + 8));
+  return Finish(key, h, WholeName{t_p}, at, t_n);
 }
 
 uint64_t HashObservationKey(uint64_t host, std::string_view name) {

@@ -70,6 +70,9 @@ struct ObservationKey {
 // Hash of a (host, name) pair, equal for an ObservationKey and an ObservationKeyView of the
 // same fields. Well mixed in every bit, so open-addressing tables use it as is.
 uint64_t HashObservationKey(uint64_t host, std::string_view name);
+// The hash of the name `head` followed by `tail`, without joining them: equal to
+// HashObservationKey(host, joined).
+uint64_t HashObservationKey(uint64_t host, std::string_view head, std::string_view tail);
 
 // Transparent hash and equality: tables keyed by ObservationKey (boost::unordered_flat_map,
 // std::unordered_map) can be searched with an ObservationKeyView.

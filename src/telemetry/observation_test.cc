@@ -4,6 +4,8 @@
 
 #include <boost/unordered/unordered_flat_map.hpp>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -116,6 +118,28 @@ TEST(ObservationKeyTest, HashDependsOnTheProcessKey) {
   // Lengths that end on a word and the one after stay apart (the length is part of the input).
   EXPECT_NE(HashObservationKey(mine, 0, std::string(8, '\0')),
             HashObservationKey(mine, 0, std::string(9, '\0')));
+}
+
+TEST(ObservationKeyTest, NameInTwoPiecesHashesAsTheJoinedName) {
+  // Every length up to a few blocks, cut at every place: the pieces lie in allocations of their
+  // own size, so that a read beyond either is a fault under the address sanitizer. The bytes
+  // cover the whole byte range, so a word put together from both pieces must keep every bit.
+  std::mt19937 random(7);
+  for (size_t n = 1; n <= 80; ++n) {
+    std::string joined(n, '\0');
+    for (char& c : joined) c = static_cast<char>(random());
+    const uint64_t whole = HashObservationKey(3, joined);
+    for (size_t cut = 0; cut <= n; ++cut) {
+      const auto head = std::make_unique<char[]>(cut);
+      const auto tail = std::make_unique<char[]>(n - cut);
+      std::memcpy(head.get(), joined.data(), cut);
+      std::memcpy(tail.get(), joined.data() + cut, n - cut);
+      ASSERT_EQ(HashObservationKey(3, std::string_view(head.get(), cut),
+                                   std::string_view(tail.get(), n - cut)),
+                whole)
+          << "length " << n << " cut at " << cut;
+    }
+  }
 }
 
 TEST(ObservationKeyTest, NamesThatZeroAKnownMultiplierDoNotCollide) {
