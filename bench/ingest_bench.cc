@@ -139,10 +139,11 @@ void BM_ComposeTaggedName(benchmark::State& state) {
 BENCHMARK(BM_ComposeTaggedName);
 
 // The mix bench/ingest_e2e.py sends the agent, decoded alone: 10 000 names, 16 lines a
-// datagram, counters and gauges alternating, and with the argument P, P of every 100 names
-// timers (with the default statistics). A second passes with every pass over the names, so the
-// held gauges and the timers' statistics are handed on as in the listener. The series table
-// outgrows the faster caches, as in the agent.
+// datagram, counters and gauges alternating, and with the first argument P, P of every 100
+// names timers (with the default statistics). A second passes with every S passes over the
+// names (the second argument), so the held gauges and the timers' statistics are handed on as
+// in the listener: S = 1 hands them on for every line, S = 400 is the agent's load at 4 M lines
+// a second. The series table outgrows the faster caches, as in the agent.
 void BM_DecodeStatsdMix(benchmark::State& state) {
   const int timers = static_cast<int>(state.range(0));
   constexpr int kNames = 10000;
@@ -164,17 +165,21 @@ void BM_DecodeStatsdMix(benchmark::State& state) {
   const StatsdDecoder::OnError on_error = [](const base::Error&) {};
   uint32_t second = 1500000000;
   size_t i = 0;
+  int64_t pass = 0;
   for (auto _ : state) {
     batch.Clear();
     decoder.DecodeDatagram(datagrams[i], telemetry::Ts(second), batch, on_error);
     if (++i == datagrams.size()) {
       i = 0;
-      decoder.Flush(telemetry::Ts(++second), batch);
+      if (++pass == state.range(1)) {
+        pass = 0;
+        decoder.Flush(telemetry::Ts(++second), batch);
+      }
     }
   }
   state.SetItemsProcessed(state.iterations() * kPer);
 }
-BENCHMARK(BM_DecodeStatsdMix)->Arg(0)->Arg(20);
+BENCHMARK(BM_DecodeStatsdMix)->Args({0, 1})->Args({20, 1})->Args({0, 400})->Args({20, 400});
 
 size_t HeapBytes() {
   const struct mallinfo2 mi = mallinfo2();

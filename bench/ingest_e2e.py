@@ -18,7 +18,8 @@ kernel_drops. A rate of 0 is flat out. Agent loss comes from the socket's drop c
 StatsD lines (name:1|c, name:v|g) to the agent's StatsD listener instead of text lines;
 --timers P makes P of every 100 names StatsD timers (name:v|ms) instead; --tags gives every StatsD
 line DogStatsD tags (status, host, env; fixed per name, so the series are the same), and
---statsd-tags KEYS sets the agent's statsd-tags option to write the listed ones into the names.
+--statsd-tags KEYS sets the agent's statsd-tags option to write the listed ones into the names;
+--timer-stats LIST sets its statsd-timer-stats (empty: the timers' statistics off).
 """
 
 import argparse
@@ -82,6 +83,8 @@ def start_agent(args, work, port):
         listen = ["-aggr-uri", f"127.0.0.1:{port + 2}", "-statsd-uri", f"127.0.0.1:{port}"]
         if args.statsd_tags:
             listen += ["-statsd-tags", args.statsd_tags]
+        if args.timer_stats is not None:
+            listen += ["-statsd-timer-stats", args.timer_stats]
     cmd = ["taskset", "-c", "0", args.agent, "-config-file", conf,
            *listen, "-aggr-bin-uri", f"127.0.0.1:{port + 1}",
            "-api-uri", "http://127.0.0.1:1/api", "-api-token", "bench", "-host-id", "1",
@@ -127,6 +130,9 @@ def main():
                     help="the agent's statsd-tags option (tag keys written into the names)")
     ap.add_argument("--timers", type=int, default=0,
                     help="with --format statsd: percent of the names sent as timers")
+    ap.add_argument("--timer-stats", default=None,
+                    help="the agent's statsd-timer-stats option (default: the agent's default; "
+                         "empty: no statistics)")
     args = ap.parse_args()
 
     work = tempfile.mkdtemp(prefix="hv-e2e-")
@@ -142,7 +148,9 @@ def main():
         run_agent(args, agent.pid, agent_port, 0)
         print(f"{args.format} format, {args.per} lines per datagram, {args.names} names, "
               f"{args.timers}% timers, tags {'on' if args.tags else 'off'} "
-              f"(statsd-tags {args.statsd_tags or 'unset'}), {args.count} lines per run")
+              f"(statsd-tags {args.statsd_tags or 'unset'}), "
+              f"timer statistics {'default' if args.timer_stats is None else repr(args.timer_stats)}, "
+              f"{args.count} lines per run")
         print("| offered | raw: taken lines/s | raw loss | agent: taken lines/s | agent loss "
               "| agent CPU-s/M | agent / raw |")
         print("|---|---|---|---|---|---|---|")

@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kNames[] = {"count",  "min", "max", "mean",
                                        "median", "p90", "p95", "p99"};
 
-// A buffer larger than this is released at Clear.
+// A buffer larger than this is released at Clear unless its second filled a quarter of it.
 constexpr size_t kKeptCapacity = 64;
 
 // The next value of a splitmix64 sequence.
@@ -115,7 +115,10 @@ double TimerValues::Ranked(size_t i) {
 }
 
 void TimerValues::Clear() {
-  if (values_.capacity() > kKeptCapacity) {
+  // A series as busy as in the second before keeps its buffer instead of growing it anew every
+  // second; one that fell quiet gives it back. What is kept stays within four times what the
+  // seconds before stored.
+  if (values_.capacity() > kKeptCapacity && values_.size() * 4 < values_.capacity()) {
     std::vector<double>().swap(values_);
   } else {
     values_.clear();

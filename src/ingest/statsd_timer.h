@@ -54,8 +54,9 @@ class TimerValues {
   bool empty() const { return received_ == 0; }
   // The values stored.
   size_t stored() const { return values_.size(); }
-  // Drops the values; a large buffer is released, so a series that once had a busy second does
-  // not keep its memory.
+  // Drops the values. A large buffer is kept while the seconds keep a quarter of it busy and
+  // released when they do not, so a series that once had a busy second does not keep its
+  // memory, and a busy series does not grow its buffer anew every second.
   void Clear();
 
  private:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/alloc_count.h"
+
 namespace hv::ingest::statsd_timer_test {
 namespace {
 
@@ -67,6 +69,23 @@ TEST(TimerValuesTest, NoValueNoStatisticAndClearStartsOver) {
   EXPECT_FALSE(v.Add(7, 1, /*room=*/false, random));
   EXPECT_EQ(v.Statistic(T::kMax), 7);
   EXPECT_TRUE(std::isnan(v.Statistic(T::kP99)));
+}
+
+TEST(TimerValuesTest, ABusySeriesKeepsItsBufferAndAQuietOneGivesItBack) {
+  TimerValues v;
+  uint64_t random = 1;
+  const auto second = [&](int values) {
+    const long before = test_support::AllocationCount();
+    for (int i = 0; i < values; ++i) v.Add(i, 1, /*room=*/true, random);
+    EXPECT_EQ(v.Statistic(T::kCount), values);
+    v.Clear();
+    return test_support::AllocationCount() - before;
+  };
+  EXPECT_GT(second(500), 0);  // the buffer grows
+  EXPECT_EQ(second(500), 0);  // and is kept while as busy
+  EXPECT_EQ(second(200), 0);  // or a quarter as busy
+  EXPECT_EQ(second(100), 0);  // the quiet second still finds it, then gives it back
+  EXPECT_GT(second(500), 0);  // so a busy second grows one anew
 }
 
 TEST(TimerValuesTest, BeyondTheExactBoundAUniformSampleGivesThePercentiles) {
