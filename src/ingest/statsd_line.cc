@@ -248,7 +248,6 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
   if (l.type == StatsdLine::Type::kGauge) {
     Hold(index, second, batch);
     s->gauge = gauge;
-    s->held = gauge;
     if (s->set) {
       members_ -= s->members.size();
       s->members.clear();
@@ -257,6 +256,8 @@ StatsdError StatsdDecoder::DecodeLine(std::string_view line, Ts now, Batch& batc
     return StatsdError::kNone;
   }
   Hold(index, second, batch);
+  // Until the set's line is read whole, the value held is the one before it.
+  if (!s->set) s->held = s->gauge;
   s->set = true;
   values = l.values;
   for (;;) {
@@ -383,7 +384,8 @@ void StatsdDecoder::Emit(Series& s, Batch& batch) {
     s.values.Clear();
     return;
   }
-  batch.Add(0, s.name, s.held, telemetry::kGauge, s.second, telemetry::Origin::kStatsd);
+  batch.Add(0, s.name, s.set ? s.held : s.gauge, telemetry::kGauge, s.second,
+            telemetry::Origin::kStatsd);
   if (s.set) {
     members_ -= s.members.size();
     s.members.clear();

@@ -140,18 +140,21 @@ class StatsdDecoder {
   size_t SeriesCount() const { return series_.size(); }
 
  private:
-  struct Series {
-    std::string name;
+  // A series' state, laid out by who touches it: every lookup and every gauge line reads and
+  // writes its first 64 bytes only, a timer line those and the next 64, a set line those and
+  // the last 64.
+  struct alignas(64) Series {
     uint64_t hash = 0;     // of the name (the process-keyed series hash)
-    double gauge = 0;      // the last gauge value received
-    double held = 0;       // the gauge value to hand on
     telemetry::Ts second;  // the second of the held value
     telemetry::Ts seen;    // the receive second of the last value
     bool pending = false;  // a value is held
-    bool set = false;      // the held value is the size of `members`
+    bool set = false;      // the held value is `held`, the size of `members`
     bool timer = false;    // a timer's statistics (a name can have a gauge and a timer)
-    std::unordered_set<uint64_t> members;
+    double gauge = 0;      // the last gauge value received, the one held when not a set
+    std::string name;
     TimerValues values;  // a timer's values of the held second
+    double held = 0;     // a set's size as of its last whole line
+    std::unordered_set<uint64_t> members;
   };
   static constexpr uint32_t kNoSeries = ~uint32_t{0};
 
