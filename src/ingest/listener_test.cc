@@ -47,6 +47,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using namespace std::chrono_literals;
 
 // A line writer without date or time whose lines the test reads.
@@ -226,12 +227,30 @@ TEST_F(UdpFixture, BadOrOversizedBinaryDatagramsForwardNothing) {
                           "message.\n"));
 }
 
+// Shutting the socket down wakes the receive call with what looks like an empty datagram:
+// neither loop takes it for one that a sender sent (a binary one would be a decode error).
 TEST_F(UdpFixture, CloseEndsTheLoopSilently) {
-  Start(false);
-  ASSERT_TRUE(server_->Close().ok());
-  loop_.join();
-  EXPECT_TRUE(log_.Lines().empty());
-  EXPECT_THAT(server_->Close().message(), HasSubstr("use of closed network connection"));
+  const auto short_errors = [] {
+    return stats::Default()
+        .GetCounter("hv_aggregator_ingest_decode_errors_total", "",
+                    {{"listener", "binary"}, {"reason", "short"}})
+        .Value();
+  };
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    const uint64_t before = short_errors();
+    Start(binary);
+    // A datagram handed on: the loop runs. Then it is given time to wait in its next receive
+    // call, the one the shutdown wakes (a call made after the shutdown finds nothing).
+    client_->Send(binary ? BinaryMessage(1, 1500000000, {"a"}) : std::string("a 1 c\n"));
+    ASSERT_TRUE(RecvWithin(queue_).has_value()) << "the datagram was not handed on in time";
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(server_->Close().ok());
+    loop_.join();
+    EXPECT_THAT(log_.Lines(), IsEmpty());
+    EXPECT_EQ(short_errors(), before);
+    EXPECT_THAT(server_->Close().message(), HasSubstr("use of closed network connection"));
+  }
 }
 
 // A listener closed while the socket holds datagrams it has not read: its own socket is read

@@ -91,6 +91,14 @@ class Datagrams {
   // Whether datagram i was longer than the buffer and so cut by the kernel.
   bool Truncated(size_t i) const { return (msgs_[i].msg_hdr.msg_flags & MSG_TRUNC) != 0; }
 
+  // The `n` datagrams of the last call without the empty ones that end them: the call of a
+  // listener being closed is woken by the socket's shutdown, which it receives as one empty
+  // datagram that no sender sent.
+  int WithoutShutdownMark(int n) const {
+    while (n > 0 && msgs_[static_cast<size_t>(n - 1)].msg_len == 0) --n;
+    return n;
+  }
+
   // Adds to `drops` the datagrams the kernel dropped since the last call, read from the drop
   // count the first `n` datagrams carry (the count when each was queued; it counts from the
   // socket's creation and wraps at 32 bits).
@@ -365,14 +373,14 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
   for (;;) {
     // Closed: a passed socket keeps what it holds for the next instance.
     if (passed_ && exit_.load(std::memory_order_acquire)) break;
-    const int n = dg.Receive(fd, drain.started());
+    int n = dg.Receive(fd, drain.started());
     const int err = errno;
     now = telemetry::Ts::FromTime(clock_.Now());
     // Closed: what the socket already holds is still read, and what was just read is kept.
-    if (!drain.started() && exit_.load(std::memory_order_acquire)) {
-      drain.Start(passed_);
-      if (n <= 0) continue;
-    }
+    const bool closing = !drain.started() && exit_.load(std::memory_order_acquire);
+    if (closing) drain.Start(passed_);
+    if (drain.started()) n = dg.WithoutShutdownMark(n);
+    if (closing && n <= 0) continue;
     if (drain.started() && n <= 0) break;
     if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
       if (!statsd) continue;
@@ -448,12 +456,12 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
   DrainBudget drain;
   for (;;) {
     if (passed_ && exit_.load(std::memory_order_acquire)) break;
-    const int n = dg.Receive(fd, drain.started());
+    int n = dg.Receive(fd, drain.started());
     const int err = errno;
-    if (!drain.started() && exit_.load(std::memory_order_acquire)) {
-      drain.Start(passed_);
-      if (n <= 0) continue;
-    }
+    const bool closing = !drain.started() && exit_.load(std::memory_order_acquire);
+    if (closing) drain.Start(passed_);
+    if (drain.started()) n = dg.WithoutShutdownMark(n);
+    if (closing && n <= 0) continue;
     if (drain.started() && n <= 0) break;
     if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) continue;
     if (n < 0) {
