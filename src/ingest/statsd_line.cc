@@ -303,15 +303,23 @@ StatsdError StatsdDecoder::HoldTimer(std::string_view name, std::string_view suf
 
 uint32_t StatsdDecoder::Find(std::string_view name, std::string_view suffix, Ts now, bool timer) {
   // A timer's statistics and a gauge of the same name are two series: the timer's hash is
-  // taken as of another host.
-  const uint64_t hash = telemetry::HashObservationKey(timer ? 1 : 0, name, suffix);
+  // taken as of another host. A name without a suffix is hashed and compared in one piece:
+  // untagged lines pay nothing for the tags.
+  const bool whole = suffix.empty();
+  const uint64_t host = timer ? 1 : 0;
+  const uint64_t hash = whole ? telemetry::HashObservationKey(host, name)
+                              : telemetry::HashObservationKey(host, name, suffix);
+  const auto same = [&](const std::string& n) {
+    return whole ? n == name
+                 : n.size() == name.size() + suffix.size() && n.starts_with(name) &&
+                       n.ends_with(suffix);
+  };
   const size_t mask = slots_.size() - 1;
   size_t i = slots_.empty() ? 0 : hash & mask;
   if (!slots_.empty()) {
     for (; slots_[i] != 0; i = (i + 1) & mask) {
       Series& s = series_[slots_[i] - 1];
-      if (s.hash == hash && s.timer == timer && s.name.size() == name.size() + suffix.size() &&
-          s.name.starts_with(name) && s.name.ends_with(suffix)) {
+      if (s.hash == hash && s.timer == timer && same(s.name)) {
         s.seen = now;
         return slots_[i] - 1;
       }
