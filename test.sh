@@ -87,25 +87,16 @@ fuzz_one() {  # target binary; runs it for FUZZ_SECONDS from its seeds
   echo "-- $name"
 }
 test_fuzz() {
-  # The targets run side by side, JOBS at a time; each still runs for FUZZ_SECONDS. Only these
-  # jobs are waited for.
-  local failed=0 target
-  fuzz_pids=()
+  # The targets run side by side, JOBS at a time; each still runs for FUZZ_SECONDS.
+  local failed=0 running=0 target
   for target in build/fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
-    if [ "${#fuzz_pids[@]}" -ge "$JOBS" ]; then wait_fuzz_one || failed=1; fi
+    if [ "$running" -ge "$JOBS" ]; then wait -n || failed=1; running=$((running - 1)); fi
     fuzz_one "$target" &
-    fuzz_pids+=("$!")
+    running=$((running + 1))
   done
-  while [ "${#fuzz_pids[@]}" -gt 0 ]; do wait_fuzz_one || failed=1; done
+  while [ "$running" -gt 0 ]; do wait -n || failed=1; running=$((running - 1)); done
   [ "$failed" -eq 0 ]
-}
-wait_fuzz_one() {  # waits for one of fuzz_pids to end, drops it and returns its status
-  local ended rc=0 pid left=()
-  wait -n -p ended "${fuzz_pids[@]}" || rc=$?
-  for pid in "${fuzz_pids[@]}"; do [ "$pid" = "$ended" ] || left+=("$pid"); done
-  fuzz_pids=("${left[@]}")
-  return "$rc"
 }
 
 title_plain="plain build"

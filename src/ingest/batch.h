@@ -50,9 +50,7 @@ class Batch {
   // Appends one observation; the name is copied into the batch.
   void Add(uint64_t host, std::string_view name, double value, char type, telemetry::Ts timestamp,
            telemetry::Origin source = telemetry::Origin::kOwn) {
-    records_.push_back(Record{host, value, names_.size(), static_cast<uint32_t>(name.size()),
-                              timestamp, type, source});
-    names_.append(name);
+    Add(host, name, {}, value, type, timestamp, source);
   }
   // Appends one observation whose name is `head` followed by `tail`, joined in the batch.
   void Add(uint64_t host, std::string_view head, std::string_view tail, double value, char type,

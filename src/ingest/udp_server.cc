@@ -201,6 +201,19 @@ class DrainBudget {
   std::chrono::steady_clock::time_point end_;
 };
 
+// What a receive loop does after a call that returned `n`: once the listener is `closed`, it
+// drains what the socket still holds (and drops from `n` the empty datagram the shutdown woke
+// the call with); it takes the datagrams, receives again, or ends.
+enum class Next { kTake, kAgain, kEnd };
+Next AfterReceive(DrainBudget& drain, const Datagrams& dg, bool closed, bool passed, int& n) {
+  const bool closing = !drain.started() && closed;
+  if (closing) drain.Start(passed);
+  if (drain.started()) n = dg.WithoutShutdownMark(n);
+  if (closing && n <= 0) return Next::kAgain;
+  if (drain.started() && n <= 0) return Next::kEnd;
+  return Next::kTake;
+}
+
 // The receive buffer the kernel granted (it reports twice that, the rest being bookkeeping).
 double GrantedBuffer(int fd) {
   int granted = 0;
@@ -377,11 +390,9 @@ void UdpServer::ReceiveMessages(BatchQueue& out, log::CoreLogger* logger) {
     const int err = errno;
     now = telemetry::Ts::FromTime(clock_.Now());
     // Closed: what the socket already holds is still read, and what was just read is kept.
-    const bool closing = !drain.started() && exit_.load(std::memory_order_acquire);
-    if (closing) drain.Start(passed_);
-    if (drain.started()) n = dg.WithoutShutdownMark(n);
-    if (closing && n <= 0) continue;
-    if (drain.started() && n <= 0) break;
+    const Next next = AfterReceive(drain, dg, exit_.load(std::memory_order_acquire), passed_, n);
+    if (next == Next::kAgain) continue;
+    if (next == Next::kEnd) break;
     if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
       if (!statsd) continue;
       Batch held = out.Spare();
@@ -458,11 +469,9 @@ void UdpServer::ReceiveGobMessages(BatchQueue& out, log::CoreLogger* logger) {
     if (passed_ && exit_.load(std::memory_order_acquire)) break;
     int n = dg.Receive(fd, drain.started());
     const int err = errno;
-    const bool closing = !drain.started() && exit_.load(std::memory_order_acquire);
-    if (closing) drain.Start(passed_);
-    if (drain.started()) n = dg.WithoutShutdownMark(n);
-    if (closing && n <= 0) continue;
-    if (drain.started() && n <= 0) break;
+    const Next next = AfterReceive(drain, dg, exit_.load(std::memory_order_acquire), passed_, n);
+    if (next == Next::kAgain) continue;
+    if (next == Next::kEnd) break;
     if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) continue;
     if (n < 0) {
       lines.Println(logger, "read", "error reading binary sample:",
