@@ -1,16 +1,23 @@
 #include "ingest/batch.h"
 
+#include <algorithm>
+
 namespace hv::ingest {
 
 void Batch::Truncate(size_t n) {
   if (n >= records_.size()) return;
-  names_.resize(records_[n].name_offset);
+  names_size_ = records_[n].name_offset;
   records_.resize(n);
 }
 
 void Batch::Reserve(size_t observations, size_t name_bytes) {
   records_.reserve(records_.size() + observations);
-  names_.reserve(names_.size() + name_bytes);
+  if (names_.size() - names_size_ < name_bytes) GrowNames(name_bytes);
+}
+
+void Batch::GrowNames(size_t more) {
+  // Doubling, so that a batch filled name by name copies each byte a bounded number of times.
+  names_.resize(std::max(names_size_ + more, 2 * names_.size()));
 }
 
 std::vector<telemetry::Observation> Batch::ToObservations() const {

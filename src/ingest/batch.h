@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
 #include "telemetry/observation.h"
 #include "telemetry/ts.h"
 
@@ -40,7 +41,7 @@ class Batch {
   telemetry::ObservationView operator[](size_t i) const {
     const Record& r = records_[i];
     return telemetry::ObservationView(r.host,
-                                      std::string_view(names_).substr(r.name_offset, r.name_size),
+                                      std::string_view(names_.data() + r.name_offset, r.name_size),
                                       r.value, r.type, r.timestamp, r.source);
   }
 
@@ -53,13 +54,17 @@ class Batch {
     Add(host, name, {}, value, type, timestamp, source);
   }
   // Appends one observation whose name is `head` followed by `tail`, joined in the batch.
-  void Add(uint64_t host, std::string_view head, std::string_view tail, double value, char type,
+  // Inline: a decoder calls it for every line, and a call would cost a third of it.
+  [[gnu::always_inline]] void Add(uint64_t host, std::string_view head, std::string_view tail, double value, char type,
            telemetry::Ts timestamp, telemetry::Origin source) {
-    records_.push_back(Record{host, value, names_.size(),
-                              static_cast<uint32_t>(head.size() + tail.size()), timestamp, type,
-                              source});
-    names_.append(head);
-    if (!tail.empty()) names_.append(tail);
+    const size_t size = head.size() + tail.size();
+    records_.push_back(Record{host, value, names_size_, static_cast<uint32_t>(size), timestamp,
+                              type, source});
+    if (names_.size() - names_size_ < size) GrowNames(size);
+    char* const out = names_.data() + names_size_;
+    base::CopyBytes(out, head.data(), head.size());
+    base::CopyBytes(out + head.size(), tail.data(), tail.size());
+    names_size_ += size;
   }
   void Add(const telemetry::ObservationView& o) {
     Add(o.Host, o.Name, o.Value, o.Type, o.Timestamp, o.Source);
@@ -68,7 +73,7 @@ class Batch {
   // Drops every observation and keeps the capacity of both buffers.
   void Clear() {
     records_.clear();
-    names_.clear();
+    names_size_ = 0;
   }
 
   // Drops the observations from index n on; nothing happens when n >= size().
@@ -91,8 +96,14 @@ class Batch {
     telemetry::Origin source;
   };
 
+  // Makes room for `more` bytes of names beyond names_size_.
+  void GrowNames(size_t more);
+
   std::vector<Record> records_;
-  std::string names_;
+  // The names, back to back, in names_[0, names_size_); the bytes beyond are room. Appended by
+  // hand rather than as a string, whose append costs a call and checks for every line.
+  std::vector<char> names_;
+  size_t names_size_ = 0;
 };
 
 // Walks a batch in order, yielding ObservationView values.

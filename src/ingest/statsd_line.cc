@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/bytes.h"
 #include "base/text.h"
 #include "ingest/counters.h"
 #include "ingest/proto_line.h"
@@ -310,9 +311,9 @@ uint32_t StatsdDecoder::Find(std::string_view name, std::string_view suffix, Ts 
   const uint64_t hash = whole ? telemetry::HashObservationKey(host, name)
                               : telemetry::HashObservationKey(host, name, suffix);
   const auto same = [&](const std::string& n) {
-    return whole ? n == name
-                 : n.size() == name.size() + suffix.size() && n.starts_with(name) &&
-                       n.ends_with(suffix);
+    return n.size() == name.size() + suffix.size() &&
+           base::EqualBytes(n.data(), name.data(), name.size()) &&
+           (whole || base::EqualBytes(n.data() + name.size(), suffix.data(), suffix.size()));
   };
   const size_t mask = slots_.size() - 1;
   size_t i = slots_.empty() ? 0 : hash & mask;

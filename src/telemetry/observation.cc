@@ -39,28 +39,42 @@ bool ValidMetricName(std::string_view name) {
   return name.back() != '.';
 }
 
-const HashKey& ProcessHashKey() {
-  static const HashKey key = [] {
-    uint64_t words[3];
-    size_t got = 0;
-    while (got < sizeof words) {
-      const ssize_t n = ::getrandom(reinterpret_cast<char*>(words) + got, sizeof words - got, 0);
-      if (n > 0) {
-        got += static_cast<size_t>(n);
-      } else if (n < 0 && errno != EINTR) {
-        // No random source (a kernel before 3.17): the clock and the address space's layout
-        // still differ from process to process.
-        words[0] =
-            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        words[1] = reinterpret_cast<uintptr_t>(&got) ^ static_cast<uint64_t>(::getpid());
-        words[2] = words[0] * 0x9E3779B97F4A7C15ull ^ words[1];
-        break;
-      }
+namespace {
+
+// The secrets of this process, drawn once.
+[[gnu::noinline]] HashKey MakeProcessHashKey() {
+  uint64_t words[3];
+  size_t got = 0;
+  while (got < sizeof words) {
+    const ssize_t n = ::getrandom(reinterpret_cast<char*>(words) + got, sizeof words - got, 0);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      // No random source (a kernel before 3.17): the clock and the address space's layout
+      // still differ from process to process.
+      words[0] =
+          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+      words[1] = reinterpret_cast<uintptr_t>(&got) ^ static_cast<uint64_t>(::getpid());
+      words[2] = words[0] * 0x9E3779B97F4A7C15ull ^ words[1];
+      break;
     }
-    return HashKey{words[0], words[1], words[2]};
-  }();
+  }
+  return HashKey{words[0], words[1], words[2]};
+}
+
+}  // namespace
+
+namespace {
+
+// The key, inlined into the hashes below: after the first call, a test of the guard.
+[[gnu::always_inline]] inline const HashKey& TheKey() {
+  static const HashKey key = MakeProcessHashKey();
   return key;
 }
+
+}  // namespace
+
+const HashKey& ProcessHashKey() { return TheKey(); }
 
 namespace {
 
@@ -160,35 +174,37 @@ uint64_t HashObservationKey(const HashKey& key, uint64_t host, std::string_view 
 
 uint64_t HashObservationKey(uint64_t host, std::string_view head, std::string_view tail) {
   if (tail.empty()) return HashObservationKey(host, head);
-  const HashKey& key = ProcessHashKey();
-  const char* const h_p = head.data();
-  const char* const t_p = tail.data();
-  const size_t h_n = head.size();
-  const size_t t_n = tail.size();
-  const size_t n = h_n + t_n;
+  const HashKey& key = TheKey();
+  const size_t n = head.size() + tail.size();
   uint64_t h = Start(key, host, n);
-  size_t at = 0;
-  for (; h_n - at >= 16; at += 16) h = Block(key, h, Load64(h_p + at), Load64(h_p + at + 8));
-  // The block holding the end of the head, when the name goes on for a whole block: its word
-  // that spans the end is put together from both pieces.
-  if (const size_t left = h_n - at; left > 0 && n - at >= 16) {
-    const SplitName name{h_p, h_n, t_p, t_n};
+  // The head's whole blocks, read in place.
+  const char* p = head.data();
+  size_t left = head.size();
+  for (; left >= 16; p += 16, left -= 16) h = Block(key, h, Load64(p), Load64(p + 8));
+  const char* q = tail.data();
+  size_t rest = tail.size();
+  if (left > 0) {
+    const SplitName name{head.data(), head.size(), q, rest};
+    const size_t at = head.size() - left;
+    // Less than a block left, both pieces in it.
+    if (left + rest < 16) return Finish(key, h, name, at, n);
+    // The block that holds the end of the head: its word that spans the end is put together
+    // from both pieces.
     if (left >= 8) {
-      h = Block(key, h, Load64(h_p + at), left == 8 ? Load64(t_p) : name.Spanning(at + 8, 8));
+      h = Block(key, h, Load64(p), left == 8 ? Load64(q) : name.Spanning(at + 8, 8));
     } else {
-      h = Block(key, h, name.Spanning(at, 8), Load64(t_p + 8 - left));
+      h = Block(key, h, name.Spanning(at, 8), Load64(q + 8 - left));
     }
-    at += 16;
+    q += 16 - left;
+    rest -= 16 - left;
   }
-  if (at < h_n) return Finish(key, h, SplitName{h_p, h_n, t_p, t_n}, at, n);
   // The rest lies within the tail.
-  at -= h_n;
-  for (; t_n - at >= 16; at += 16) h = Block(key, h, Load64(t_p + at), Load64(t_p + at + 8));
-  return Finish(key, h, WholeName{t_p}, at, t_n);
+  for (; rest >= 16; q += 16, rest -= 16) h = Block(key, h, Load64(q), Load64(q + 8));
+  return Finish(key, h, WholeName{q}, 0, rest);
 }
 
 uint64_t HashObservationKey(uint64_t host, std::string_view name) {
-  return HashObservationKey(ProcessHashKey(), host, name);
+  return HashObservationKey(TheKey(), host, name);
 }
 
 }  // namespace hv::telemetry
