@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.h"
@@ -31,8 +32,24 @@ class Batch {
   Batch() = default;
   Batch(const Batch&) = default;
   Batch& operator=(const Batch&) = default;
-  Batch(Batch&&) noexcept = default;
-  Batch& operator=(Batch&&) noexcept = default;
+  // A batch moved from is empty and ready for reuse, as the receive loops reuse theirs.
+  Batch(Batch&& other) noexcept
+      : records_(std::move(other.records_)),
+        names_(std::move(other.names_)),
+        names_size_(std::exchange(other.names_size_, 0)) {
+    other.records_.clear();
+    other.names_.clear();
+  }
+  Batch& operator=(Batch&& other) noexcept {
+    if (this != &other) {
+      records_ = std::move(other.records_);
+      names_ = std::move(other.names_);
+      names_size_ = std::exchange(other.names_size_, 0);
+      other.records_.clear();
+      other.names_.clear();
+    }
+    return *this;
+  }
 
   size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }

@@ -61,6 +61,28 @@ TEST(BatchTest, TruncateDropsTheTailAndItsNames) {
   EXPECT_TRUE(batch.empty());
 }
 
+TEST(BatchTest, ABatchMovedFromIsEmptyAndTakesNewNames) {
+  for (const bool assign : {false, true}) {
+    SCOPED_TRACE(assign ? "move assignment" : "move construction");
+    Batch from;
+    from.Add(1, "a.rather.long.name.that.fills.the.buffer", 1, 'c', telemetry::Ts(1));
+    Batch to;
+    if (assign) {
+      to.Add(2, "x", 2, 'c', telemetry::Ts(1));
+      to = std::move(from);
+    } else {
+      to = Batch(std::move(from));
+    }
+    ASSERT_EQ(to.size(), 1u);
+    EXPECT_EQ(to[0].Name, "a.rather.long.name.that.fills.the.buffer");
+    EXPECT_TRUE(from.empty());  // NOLINT(bugprone-use-after-move): reuse is the point
+    from.Add(3, "b.name", 3, 'g', telemetry::Ts(2));
+    ASSERT_EQ(from.size(), 1u);
+    EXPECT_EQ(from[0].Name, "b.name");
+    EXPECT_EQ(to[0].Name, "a.rather.long.name.that.fills.the.buffer");
+  }
+}
+
 TEST(BatchTest, ReusedBatchAllocatesNothing) {
   std::string datagram;
   for (int i = 0; i < 16; ++i) {
