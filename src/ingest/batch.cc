@@ -12,7 +12,7 @@ void Batch::Truncate(size_t n) {
 
 void Batch::Reserve(size_t observations, size_t name_bytes) {
   records_.reserve(records_.size() + observations);
-  if (names_.size() - names_size_ < name_bytes) GrowNames(name_bytes);
+  RoomForNames(name_bytes);
 }
 
 void Batch::GrowNames(size_t more) {

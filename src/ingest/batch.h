@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -34,19 +33,14 @@ class Batch {
   Batch& operator=(const Batch&) = default;
   // A batch moved from is empty and ready for reuse, as the receive loops reuse theirs.
   Batch(Batch&& other) noexcept
-      : records_(std::move(other.records_)),
-        names_(std::move(other.names_)),
-        names_size_(std::exchange(other.names_size_, 0)) {
-    other.records_.clear();
-    other.names_.clear();
-  }
+      : records_(std::exchange(other.records_, {})),
+        names_(std::exchange(other.names_, {})),
+        names_size_(std::exchange(other.names_size_, 0)) {}
   Batch& operator=(Batch&& other) noexcept {
     if (this != &other) {
-      records_ = std::move(other.records_);
-      names_ = std::move(other.names_);
+      records_ = std::exchange(other.records_, {});
+      names_ = std::exchange(other.names_, {});
       names_size_ = std::exchange(other.names_size_, 0);
-      other.records_.clear();
-      other.names_.clear();
     }
     return *this;
   }
@@ -72,12 +66,13 @@ class Batch {
   }
   // Appends one observation whose name is `head` followed by `tail`, joined in the batch.
   // Inline: a decoder calls it for every line, and a call would cost a third of it.
-  [[gnu::always_inline]] void Add(uint64_t host, std::string_view head, std::string_view tail, double value, char type,
-           telemetry::Ts timestamp, telemetry::Origin source) {
+  [[gnu::always_inline]] void Add(uint64_t host, std::string_view head, std::string_view tail,
+                                  double value, char type, telemetry::Ts timestamp,
+                                  telemetry::Origin source) {
     const size_t size = head.size() + tail.size();
     records_.push_back(Record{host, value, names_size_, static_cast<uint32_t>(size), timestamp,
                               type, source});
-    if (names_.size() - names_size_ < size) GrowNames(size);
+    RoomForNames(size);
     char* const out = names_.data() + names_size_;
     base::CopyBytes(out, head.data(), head.size());
     base::CopyBytes(out + head.size(), tail.data(), tail.size());
@@ -113,7 +108,10 @@ class Batch {
     telemetry::Origin source;
   };
 
-  // Makes room for `more` bytes of names beyond names_size_.
+  // Makes room for `more` bytes of names beyond names_size_; growing is out of line.
+  void RoomForNames(size_t more) {
+    if (names_.size() - names_size_ < more) GrowNames(more);
+  }
   void GrowNames(size_t more);
 
   std::vector<Record> records_;

@@ -62,10 +62,6 @@ namespace {
   return HashKey{words[0], words[1], words[2]};
 }
 
-}  // namespace
-
-namespace {
-
 // The key, inlined into the hashes below: after the first call, a test of the guard.
 [[gnu::always_inline]] inline const HashKey& TheKey() {
   static const HashKey key = MakeProcessHashKey();
